@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/path_syntax.h"
+
+namespace tovmir {
+
+// The path up to and including its last separator; empty when it has none.
+std::string FolderPart(std::string_view path, const PathSyntax& syntax = NativePathSyntax());
+
+// The path after its last separator; the whole path when it has none.
+std::string NamePart(std::string_view path, const PathSyntax& syntax = NativePathSyntax());
+
+// From the last '.' after the last separator to the end, dot included; empty without such a dot.
+std::string ExtensionPart(std::string_view path, const PathSyntax& syntax = NativePathSyntax());
+
+// The path without its extension, followed by extension unchanged.
+std::string ChangeExtension(std::string_view path, std::string_view extension,
+                            const PathSyntax& syntax = NativePathSyntax());
+
+// The folder of the running executable, ending with its separator; empty if it can't be found.
+std::string ExecutableFolder();
+
+}  // namespace tovmir

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "config/profile_store.h"
+
+namespace tovmir {
+
+// Every user setting of the main window, one field per key of the settings file, in key order.
+struct Settings {
+  std::int32_t LEFT = 0;
+  std::int32_t TOP = 0;
+  std::string COM;
+  std::string BAUD;
+  std::string OSC;
+  std::string LPC21ISP;
+  std::string LPCSP;
+  std::string OBJCOPY;
+  std::string TERATERM;
+  std::string TERMBAUD;
+  std::string PATH;
+  std::int32_t SELECT = 0;  // 0 lpc21isp, 1 lpcsp
+  bool CONTROL = false;
+  std::string FILE;
+  bool CHECKSUM = false;
+  bool CRP = false;
+
+  bool operator==(const Settings&) const = default;
+};
+
+inline constexpr const char* kSettingsSection = "TOVMIR";
+inline constexpr const char* kSettingsFileName = "tovmir.ini";
+
+// The initial state of the main window's controls, the defaults of a first start.
+Settings DefaultSettings();
+
+// The settings file beside the running executable.
+std::string SettingsFilePath();
+
+// The sixteen keys read from file; a missing file, section or key, or a value that doesn't parse,
+// gives the default. COM, PATH and FILE default to empty and SELECT to 0 whatever defaults say.
+Settings LoadSettings(const ProfileStore& store, const std::string& file, const Settings& defaults);
+
+// Writes all sixteen keys in key order. Throws Error "<file> に書き込めません" when a key can't
+// be written; keys before it keep their new values, those after it are not tried.
+void SaveSettings(ProfileStore& store, const std::string& file, const Settings& settings);
+
+}  // namespace tovmir

@@ -1,0 +1,62 @@
+#include "flash/command_lines.h"
+
+#include "common/argument_quoting.h"
+#include "common/path_operations.h"
+
+namespace tovmir {
+namespace {
+
+constexpr std::string_view kHexExtension = ".hex";
+constexpr std::string_view kMacroFileName = "tovmir.ttl";
+
+bool IsHexImage(std::string_view file, const PathSyntax& syntax) {
+  return ExtensionPart(file, syntax) == kHexExtension;
+}
+
+// The name of the HEX file that goes with the image, without folder.
+std::string HexName(std::string_view file, const PathSyntax& syntax) {
+  return ChangeExtension(NamePart(file, syntax), kHexExtension, syntax);
+}
+
+}  // namespace
+
+std::string PortNumber(std::string_view com) {
+  return com.size() > 3 ? std::string(com.substr(3)) : std::string();
+}
+
+std::string Lpc21ispArguments(const Settings& settings, const PathSyntax& syntax) {
+  std::string arguments = settings.CONTROL ? "-control " : "";
+  arguments += IsHexImage(settings.FILE, syntax) ? "-hex " : "-bin ";
+  arguments += QuoteArgument(NamePart(settings.FILE, syntax), syntax) + " ";
+  arguments += settings.COM + " " + settings.BAUD + " " + settings.OSC;
+  return arguments;
+}
+
+std::string LpcspArguments(const Settings& settings, const PathSyntax& syntax) {
+  std::string arguments = settings.CONTROL ? "-C3 " : "";
+  arguments += "-P" + PortNumber(settings.COM) + ":" + settings.BAUD;
+  arguments += " -F" + settings.OSC + " ";
+  const std::string hex_name = IsHexImage(settings.FILE, syntax) ? NamePart(settings.FILE, syntax)
+                                                                 : HexName(settings.FILE, syntax);
+  arguments += QuoteArgument(hex_name, syntax);
+  return arguments;
+}
+
+std::string ObjcopyArguments(std::string_view file, const PathSyntax& syntax) {
+  return "-I binary -O ihex " + QuoteArgument(NamePart(file, syntax), syntax) + " " +
+         QuoteArgument(HexName(file, syntax), syntax);
+}
+
+std::string TeraTermArguments(const Settings& settings, std::string_view exe_folder,
+                              const PathSyntax& syntax) {
+  std::string macro_file(exe_folder);
+  macro_file += kMacroFileName;
+  return "/BAUD=" + settings.TERMBAUD + " /C=" + PortNumber(settings.COM) +
+         " /M=" + QuoteArgument(macro_file, syntax);
+}
+
+std::string TerminalWindowTitle(const Settings& settings) {
+  return "COM" + PortNumber(settings.COM) + ":" + settings.TERMBAUD + "baud - Tera Term VT";
+}
+
+}  // namespace tovmir

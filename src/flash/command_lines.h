@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/path_syntax.h"
+#include "config/settings.h"
+
+namespace tovmir {
+
+// The argument strings of the outside programs and the title of the terminal's window, built from
+// the settings as they stand: no trimming, no validation. Image names are quoted with
+// QuoteArgument, so no file name can add, drop or split an argument.
+
+// The port name without its first three bytes: COM3 gives 3.
+std::string PortNumber(std::string_view com);
+
+// [-control ]-hex|-bin "name" COM BAUD OSC
+std::string Lpc21ispArguments(const Settings& settings,
+                              const PathSyntax& syntax = NativePathSyntax());
+
+// [-C3 ]-Pport:BAUD -FOSC "name.hex"
+std::string LpcspArguments(const Settings& settings, const PathSyntax& syntax = NativePathSyntax());
+
+// -I binary -O ihex "name" "name.hex"
+std::string ObjcopyArguments(std::string_view file, const PathSyntax& syntax = NativePathSyntax());
+
+// /BAUD=TERMBAUD /C=port /M="<exe_folder>tovmir.ttl"
+std::string TeraTermArguments(const Settings& settings, std::string_view exe_folder,
+                              const PathSyntax& syntax = NativePathSyntax());
+
+// COMport:TERMBAUDbaud - Tera Term VT
+std::string TerminalWindowTitle(const Settings& settings);
+
+}  // namespace tovmir

@@ -1,0 +1,133 @@
+#include "platform/posix/ini_file_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include "common/path_operations.h"
+#include "config/ini_text.h"
+#include "platform/profile_store_factory.h"
+
+namespace tovmir {
+namespace {
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now, reporting the result: a delayed write error shows up here.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// The whole file; nullopt when it can't be read. A missing file reads as empty.
+std::optional<std::string> ReadWholeFile(const std::string& file) {
+  FileDescriptor fd(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
+  std::string contents;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fd.get(), buffer, sizeof buffer);
+    if (n == 0) return contents;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    contents.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// A new file beside target, created with the usual mode for new files; its name goes to name.
+FileDescriptor CreateSibling(const std::string& target, std::string& name) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    name = target + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return FileDescriptor(fd);
+  }
+  return FileDescriptor(-1);
+}
+
+void SyncFolderOf(const std::string& file) {
+  const std::string folder = FolderPart(file);
+  FileDescriptor fd(
+      open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) fsync(fd.get());
+}
+
+// Puts contents in place of file in one rename; the old file stays whole until then.
+bool ReplaceFile(const std::string& file, std::string_view contents,
+                 const std::optional<mode_t>& mode) {
+  std::string temporary;
+  FileDescriptor fd = CreateSibling(file, temporary);
+  if (fd.get() < 0) return false;
+  const bool written = (!mode || fchmod(fd.get(), *mode) == 0) && WriteAll(fd.get(), contents) &&
+                       fsync(fd.get()) == 0;
+  if (!fd.Close() || !written || rename(temporary.c_str(), file.c_str()) != 0) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  SyncFolderOf(file);
+  return true;
+}
+
+}  // namespace
+
+std::string IniFileStore::Read(const std::string& file, std::string_view section,
+                               std::string_view key, std::string_view fallback) const {
+  const std::optional<std::string> contents = ReadWholeFile(file);
+  const std::optional<std::string> value =
+      contents ? FindIniValue(*contents, section, key) : std::nullopt;
+  std::string result(value ? *value : fallback);
+  result.resize(std::min({result.find('\0'), result.size(), kMaxProfileValue}));
+  return result;
+}
+
+std::size_t IniFileStore::Write(const std::string& file, std::string_view section,
+                                std::span<const ProfileEntry> entries) {
+  struct stat status {};
+  std::optional<mode_t> mode;
+  if (stat(file.c_str(), &status) == 0) {
+    if (!S_ISREG(status.st_mode) || (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return 0;
+    mode = status.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    return 0;
+  }
+  const std::optional<std::string> contents = ReadWholeFile(file);
+  if (!contents) return 0;
+  std::string changed = *contents;
+  for (const ProfileEntry& entry : entries)
+    changed = SetIniValue(changed, section, entry.key, entry.value);
+  if (mode && changed == *contents) return entries.size();
+  return ReplaceFile(file, changed, mode) ? entries.size() : 0;
+}
+
+std::unique_ptr<ProfileStore> MakeProfileStore() { return std::make_unique<IniFileStore>(); }
+
+}  // namespace tovmir

@@ -1,0 +1,80 @@
+#include "config/ini_text.h"
+
+#include <gtest/gtest.h>
+
+namespace tovmir {
+namespace {
+
+struct FindCase {
+  const char* name;
+  std::string text;
+  std::optional<std::string> expected;  // value of key "com" in section "tovmir"
+};
+
+class FindValue : public ::testing::TestWithParam<FindCase> {};
+
+TEST_P(FindValue, FollowsTheProfileRules) {
+  EXPECT_EQ(FindIniValue(GetParam().text, "tovmir", "com"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindValue,
+    ::testing::Values(FindCase{"Plain", "[TOVMIR]\nCOM=COM3\n", "COM3"},
+                      FindCase{"EmptyValue", "[TOVMIR]\nCOM=\n", ""},
+                      FindCase{"NoFinalLineEnd", "[TOVMIR]\nCOM=COM3", "COM3"},
+                      FindCase{"BlanksTrimmed", "  [ TOVMIR ]  \n\t COM \t=  COM 3 \t\n", "COM 3"},
+                      FindCase{"MatchingQuotesRemoved", "[TOVMIR]\nCOM=\" COM3 \"\n", " COM3 "},
+                      FindCase{"LoneQuoteKept", "[TOVMIR]\nCOM=\"COM3\n", "\"COM3"},
+                      FindCase{"CrLf", "[TOVMIR]\r\nCOM=COM3\r\n", "COM3"},
+                      FindCase{"CrOnly", "[TOVMIR]\rCOM=COM3\rBAUD=1\r", "COM3"},
+                      FindCase{"ByteOrderMark", "\xEF\xBB\xBF[TOVMIR]\nCOM=COM3\n", "COM3"},
+                      FindCase{"FirstKeyOfTwo", "[TOVMIR]\nCOM=COM1\nCOM=COM2\n", "COM1"},
+                      FindCase{"FirstSectionOfTwo", "[TOVMIR]\nBAUD=1\n[TOVMIR]\nCOM=COM2\n",
+                               std::nullopt},
+                      FindCase{"OtherSection", "[OTHER]\nCOM=COM1\n[TOVMIR]\nCOM=COM2\n", "COM2"},
+                      FindCase{"KeyBeforeAnySection", "COM=COM1\n[TOVMIR]\n", std::nullopt},
+                      FindCase{"CommentIsNoKey", "[TOVMIR]\n;COM=COM1\nCOM=COM2\n", "COM2"},
+                      FindCase{"LineWithoutEquals", "[TOVMIR]\nCOM\nCOM=COM2\n", "COM2"},
+                      FindCase{"HeaderWithoutBracket", "[TOVMIR]\n[OTHER\nCOM=COM2\n", "COM2"},
+                      FindCase{"TextAfterBracket", "[TOVMIR] ; note\nCOM=COM2\n", "COM2"},
+                      FindCase{"EqualsInValue", "[TOVMIR]\nCOM=a=b\n", "a=b"},
+                      FindCase{"MissingKey", "[TOVMIR]\nBAUD=1\n", std::nullopt},
+                      FindCase{"EmptyText", "", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SetCase {
+  const char* name;
+  std::string before;
+  std::string after;  // with COM set to "COM9" in section "TOVMIR"
+};
+
+class SetValue : public ::testing::TestWithParam<SetCase> {};
+
+TEST_P(SetValue, ChangesOnlyThatKey) {
+  EXPECT_EQ(SetIniValue(GetParam().before, "TOVMIR", "COM", "COM9"), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetValue,
+    ::testing::Values(
+        SetCase{"NewFile", "", "[TOVMIR]\nCOM=COM9\n"},
+        SetCase{"ReplacedInPlace", "; top\n[TOVMIR]\nLEFT=1\nCOM=COM3\nTOP=2\n",
+                "; top\n[TOVMIR]\nLEFT=1\nCOM=COM9\nTOP=2\n"},
+        SetCase{"StoredSpellingKept", "[tovmir]\n  com = COM3 \n", "[tovmir]\ncom=COM9\n"},
+        SetCase{"AddedAtEndOfSection", "[TOVMIR]\nLEFT=1\n\n[OTHER]\nA=1\n",
+                "[TOVMIR]\nLEFT=1\nCOM=COM9\n\n[OTHER]\nA=1\n"},
+        SetCase{"AddedAfterLastLineWithoutLineEnd", "[TOVMIR]\nLEFT=1",
+                "[TOVMIR]\nLEFT=1\nCOM=COM9\n"},
+        SetCase{"SectionAddedAtEnd", "[OTHER]\nA=1", "[OTHER]\nA=1\n[TOVMIR]\nCOM=COM9\n"},
+        SetCase{"CrLfKept", "[OTHER]\r\nA=1\r\n", "[OTHER]\r\nA=1\r\n[TOVMIR]\r\nCOM=COM9\r\n"},
+        SetCase{"LineEndOfReplacedLineKept", "[TOVMIR]\r\nCOM=COM3\r\n",
+                "[TOVMIR]\r\nCOM=COM9\r\n"},
+        SetCase{"FirstOfTwoKeys", "[TOVMIR]\nCOM=1\nCOM=2\n", "[TOVMIR]\nCOM=COM9\nCOM=2\n"},
+        SetCase{"ByteOrderMarkKept", "\xEF\xBB\xBF[TOVMIR]\nCOM=1\n",
+                "\xEF\xBB\xBF[TOVMIR]\nCOM=COM9\n"},
+        SetCase{"ForeignLinesByteForByte", "[TOVMIR]\n x = y \n;c\nCOM=1\n junk \n",
+                "[TOVMIR]\n x = y \n;c\nCOM=COM9\n junk \n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tovmir

@@ -1,0 +1,162 @@
+#include "config/settings.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+
+#include "common/error.h"
+#include "helpers/case_names.h"
+
+namespace tovmir {
+namespace {
+
+// Keys of section "TOVMIR" in memory; a write can be made to fail from a given entry on.
+class FakeStore final : public ProfileStore {
+ public:
+  std::string Read(const std::string&, std::string_view section, std::string_view key,
+                   std::string_view fallback) const override {
+    EXPECT_EQ(section, "TOVMIR");
+    const auto found = values.find(std::string(key));
+    return found == values.end() ? std::string(fallback) : found->second;
+  }
+  std::size_t Write(const std::string&, std::string_view section,
+                    std::span<const ProfileEntry> entries) override {
+    EXPECT_EQ(section, "TOVMIR");
+    std::size_t written = 0;
+    for (const ProfileEntry& entry : entries) {
+      if (fail_from && written == *fail_from) break;
+      values[entry.key] = entry.value;
+      order.push_back(entry.key);
+      ++written;
+    }
+    return written;
+  }
+
+  std::map<std::string, std::string> values;
+  std::vector<std::string> order;
+  std::optional<std::size_t> fail_from;
+};
+
+Settings CallerDefaults() {
+  Settings defaults = DefaultSettings();
+  // Fields whose default is fixed whatever the caller passes.
+  defaults.COM = "COM1";
+  defaults.PATH = "/p/";
+  defaults.FILE = "f.bin";
+  defaults.SELECT = 1;
+  return defaults;
+}
+
+Settings LoadWith(const std::string& key, const std::string& value,
+                  const Settings& defaults = DefaultSettings()) {
+  FakeStore store;
+  store.values[key] = value;
+  return LoadSettings(store, "tovmir.ini", defaults);
+}
+
+TEST(LoadSettings, WithoutStoredKeysGivesDefaultsWithFixedEmptyFields) {
+  FakeStore store;
+  Settings expected = DefaultSettings();
+  EXPECT_EQ(LoadSettings(store, "tovmir.ini", CallerDefaults()), expected);
+}
+
+TEST(LoadSettings, ReadsEveryKey) {
+  FakeStore store;
+  store.values = {
+      {"LEFT", "-3"},         {"TOP", "4"},           {"COM", "COM7"},     {"BAUD", "57600"},
+      {"OSC", "14746"},       {"LPC21ISP", "/bin/a"}, {"LPCSP", "/bin/b"}, {"OBJCOPY", "/bin/c"},
+      {"TERATERM", "/bin/d"}, {"TERMBAUD", "115200"}, {"PATH", "/fw/"},    {"SELECT", "1"},
+      {"CONTROL", "0"},       {"FILE", "/fw/x.bin"},  {"CHECKSUM", "1"},   {"CRP", "1"}};
+  const Settings expected{-3,       4,           "COM7",   "57600",  "14746", "/bin/a",
+                          "/bin/b", "/bin/c",    "/bin/d", "115200", "/fw/",  1,
+                          false,    "/fw/x.bin", true,     true};
+  EXPECT_EQ(LoadSettings(store, "tovmir.ini", DefaultSettings()), expected);
+}
+
+struct StoredCase {
+  std::string text;
+  std::int32_t expected;
+};
+
+class StoredSelect : public ::testing::TestWithParam<StoredCase> {};
+
+TEST_P(StoredSelect, OnlyExactlyOneChoosesLpcsp) {
+  EXPECT_EQ(LoadWith("SELECT", GetParam().text, CallerDefaults()).SELECT, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredSelect,
+    ::testing::Values(StoredCase{"1", 1}, StoredCase{"01", 1}, StoredCase{"+1", 1},
+                      StoredCase{"0x1", 1}, StoredCase{"x1", 1}, StoredCase{"$1", 1},
+                      StoredCase{"2", 0}, StoredCase{"-1", 0}, StoredCase{"0", 0},
+                      StoredCase{"", 0}, StoredCase{"lpcsp", 0}),
+    [](const auto& info) { return testing::RowName(info.index, info.param.text); });
+
+class StoredLeft : public ::testing::TestWithParam<StoredCase> {};
+
+TEST_P(StoredLeft, ReadByTheIntegerRule) {
+  EXPECT_EQ(LoadWith("LEFT", GetParam().text).LEFT, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredLeft,
+                         ::testing::Values(StoredCase{"0x20", 32}, StoredCase{"-40", -40},
+                                           StoredCase{"+40", 40}, StoredCase{"007", 7},
+                                           StoredCase{"$7FFFFFFF", 2147483647},
+                                           StoredCase{"40px", 202}, StoredCase{"2147483648", 202},
+                                           StoredCase{"-$10", 202}, StoredCase{"", 202}),
+                         [](const auto& info) {
+                           return testing::RowName(info.index, info.param.text);
+                         });
+
+TEST(LoadSettings, BooleansAreTrueForAnyNonZeroIntegerElseTheDefault) {
+  for (const bool fallback : {false, true}) {
+    Settings defaults = DefaultSettings();
+    defaults.CONTROL = fallback;
+    EXPECT_TRUE(LoadWith("CONTROL", "7", defaults).CONTROL);
+    EXPECT_TRUE(LoadWith("CONTROL", "-1", defaults).CONTROL);
+    EXPECT_FALSE(LoadWith("CONTROL", "0", defaults).CONTROL);
+    for (const char* unparsable : {"", "yes", "1.0"}) {
+      EXPECT_EQ(LoadWith("CONTROL", unparsable, defaults).CONTROL, fallback) << unparsable;
+    }
+  }
+}
+
+TEST(LoadSettings, PresentEmptyTextIsNotTheDefault) { EXPECT_EQ(LoadWith("BAUD", "").BAUD, ""); }
+
+TEST(SaveSettings, WritesAllSixteenKeysInKeyOrderAndFormat) {
+  FakeStore store;
+  Settings settings = DefaultSettings();
+  settings.LEFT = -8;
+  settings.SELECT = 1;
+  settings.CONTROL = false;
+  settings.CRP = true;
+  SaveSettings(store, "tovmir.ini", settings);
+
+  EXPECT_THAT(store.order,
+              ::testing::ElementsAre("LEFT", "TOP", "COM", "BAUD", "OSC", "LPC21ISP", "LPCSP",
+                                     "OBJCOPY", "TERATERM", "TERMBAUD", "PATH", "SELECT", "CONTROL",
+                                     "FILE", "CHECKSUM", "CRP"));
+  EXPECT_EQ(store.values["LEFT"], "-8");
+  EXPECT_EQ(store.values["SELECT"], "1");
+  EXPECT_EQ(store.values["CONTROL"], "0");
+  EXPECT_EQ(store.values["CHECKSUM"], "0");
+  EXPECT_EQ(store.values["CRP"], "1");
+  EXPECT_EQ(LoadSettings(store, "tovmir.ini", CallerDefaults()), settings);
+}
+
+TEST(SaveSettings, StopsAtTheKeyThatFailsWithTheMessage) {
+  FakeStore store;
+  store.fail_from = 3;
+  try {
+    SaveSettings(store, "/opt/tovmir/tovmir.ini", DefaultSettings());
+    FAIL() << "no error";
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(), "/opt/tovmir/tovmir.ini に書き込めません");
+  }
+  EXPECT_THAT(store.order, ::testing::ElementsAre("LEFT", "TOP", "COM"));
+}
+
+}  // namespace
+}  // namespace tovmir
