@@ -1,0 +1,132 @@
+#include "platform/posix/sysfs_serial_ports.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "common/error.h"
+#include "platform/serial_port_list.h"
+
+namespace tovmir {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The 8250 driver registers its configured number of ports on the platform bus whether or not
+// a UART answers there; real ports sit on pnp, pci, usb and the like.
+constexpr std::string_view kPlaceholderSubsystem = "platform";
+// Since Linux 6.5 the serial core puts a controller and a port device of its own between a UART
+// and its tty; the bus that tells the UART's kind is the one above them.
+constexpr std::string_view kSerialCoreSubsystem = "serial-base";
+constexpr std::string_view kDeviceFolder = "/dev/";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view DigitRun(std::string_view text, std::size_t from) {
+  std::size_t end = from;
+  while (end < text.size() && IsDigit(text[end])) ++end;
+  return text.substr(from, end - from);
+}
+
+std::string_view WithoutLeadingZeros(std::string_view digits) {
+  digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+  return digits;
+}
+
+// Runs of digits compare by their value, so ttyS2 comes before ttyS10. Names equal in that sense
+// ("ttyS01", "ttyS1") fall back to byte order, which keeps the order the same on every refresh.
+bool NaturalLess(std::string_view a, std::string_view b) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
+      const std::string_view a_digits = DigitRun(a, i);
+      const std::string_view b_digits = DigitRun(b, j);
+      const std::string_view a_value = WithoutLeadingZeros(a_digits);
+      const std::string_view b_value = WithoutLeadingZeros(b_digits);
+      if (a_value.size() != b_value.size()) return a_value.size() < b_value.size();
+      if (a_value != b_value) return a_value < b_value;
+      i += a_digits.size();
+      j += b_digits.size();
+    } else {
+      if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+      ++i;
+      ++j;
+    }
+  }
+  if (i < a.size() || j < b.size()) return i == a.size();
+  return a < b;
+}
+
+// The entries of the folder that have a device link, even one that dangles; virtual terminals
+// and the like have none. Empty when the folder can't be listed.
+std::vector<std::string> EntriesWithDevice(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::error_code ignored;
+    // A failure other than "not there" still counts as a link, so that reading it reports it.
+    if (fs::symlink_status(entry->path() / "device", ignored).type() != fs::file_type::not_found) {
+      names.push_back(entry->path().filename().string());
+    }
+  }
+  if (error) return {};
+  std::sort(names.begin(), names.end(), NaturalLess);
+  return names;
+}
+
+std::optional<std::string> Subsystem(const fs::path& device) {
+  std::error_code error;
+  const fs::path link = fs::read_symlink(device / "subsystem", error);
+  if (error) return std::nullopt;
+  return link.filename().string();
+}
+
+// The bus of the device behind a tty entry, past the serial core's own devices; nothing when the
+// device link can't be resolved or a subsystem can't be read.
+std::optional<std::string> DeviceBus(const fs::path& entry) {
+  std::error_code error;
+  fs::path device = fs::canonical(entry / "device", error);
+  if (error) return std::nullopt;
+  std::optional<std::string> subsystem = Subsystem(device);
+  while (subsystem == kSerialCoreSubsystem && device.has_relative_path()) {
+    device = device.parent_path();
+    subsystem = Subsystem(device);
+  }
+  return subsystem;
+}
+
+std::string PortReadFailed(std::string_view name) {
+  const std::string_view pattern = kPortReadFailedMessage;
+  const std::size_t at = pattern.find("%s");
+  std::string message(pattern.substr(0, at));
+  message += name;
+  message += pattern.substr(at + 2);
+  return message;
+}
+
+}  // namespace
+
+void SerialPortList(std::vector<std::string>& target, const std::string& sysfs_root) {
+  const fs::path folder = fs::path(sysfs_root) / "class" / "tty";
+  // All names first, each then replaced by its port in place: a failure leaves the names of the
+  // entries not yet read, as the Windows registry version does.
+  target = EntriesWithDevice(folder);
+  for (std::size_t index = 0; index < target.size();) {
+    const std::optional<std::string> bus = DeviceBus(folder / target[index]);
+    if (!bus) throw Error(PortReadFailed(target[index]));
+    if (*bus == kPlaceholderSubsystem) {
+      target.erase(target.begin() + static_cast<std::ptrdiff_t>(index));
+    } else {
+      target[index] = std::string(kDeviceFolder) + target[index];
+      ++index;
+    }
+  }
+}
+
+void SerialPortList(std::vector<std::string>& target) { SerialPortList(target, kSysfsRoot); }
+
+}  // namespace tovmir

@@ -1,0 +1,216 @@
+#include "platform/posix/sysfs_serial_ports.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/error.h"
+#include "helpers/case_names.h"
+#include "helpers/temp_folder.h"
+#include "platform/serial_port_list.h"
+
+namespace tovmir {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// A sysfs tree laid out as the kernel lays it out: class/tty/<name> links to the tty's folder
+// under devices/, whose device link points at its parent device, and each device's subsystem
+// link points into bus/.
+class FakeSysfs {
+ public:
+  const std::string& root() const { return folder_.path(); }
+
+  // A device folder (a path under devices/) that belongs to subsystem; "" leaves out the link.
+  // A device made before is kept as it is.
+  void Device(const std::string& device, const std::string& subsystem) {
+    if (!fs::create_directories(Path("devices/" + device)) || subsystem.empty()) return;
+    fs::create_directories(Path("bus/" + subsystem));
+    Link("devices/" + device + "/subsystem", "bus/" + subsystem);
+  }
+
+  // A tty below device (a path under devices/); with no device, a virtual one without a link.
+  void Tty(const std::string& name, const std::string& device = "") {
+    const std::string folder = (device.empty() ? "devices/virtual" : "devices/" + device) + "/tty/";
+    fs::create_directories(Path(folder + name));
+    fs::create_directories(Path("class/tty"));
+    Link("class/tty/" + name, folder + name);
+    if (!device.empty()) Link(folder + name + "/device", "devices/" + device);
+  }
+
+  // A USB serial converter (ttyUSB): its own device on the usb-serial bus below the interface.
+  void UsbSerial(const std::string& name, const std::string& interface) {
+    Device(interface, "usb");
+    Device(interface + "/" + name, "usb-serial");
+    Tty(name, interface + "/" + name);
+  }
+
+  // A USB modem-class port (ttyACM) right below its interface.
+  void UsbModem(const std::string& name, const std::string& interface) {
+    Device(interface, "usb");
+    Tty(name, interface);
+  }
+
+  // A UART as newer kernels show it: the serial core's controller and port devices between it
+  // and the tty.
+  void SerialCorePort(const std::string& name, const std::string& uart, const std::string& bus) {
+    const std::string controller = uart + "/" + fs::path(uart).filename().string() + ":0";
+    const std::string port = controller + "/" + name;
+    Device(uart, bus);
+    Device(controller, "serial-base");
+    Device(port, "serial-base");
+    Tty(name, port);
+  }
+
+  std::string Path(const std::string& relative) const { return folder_ / relative; }
+
+ private:
+  // A relative link, as sysfs has them, from at to target (both paths below the root).
+  void Link(const std::string& at, const std::string& target) {
+    const fs::path from = fs::path(Path(at)).parent_path();
+    fs::create_symlink(fs::path(Path(target)).lexically_relative(from), Path(at));
+  }
+
+  testing::TempFolder folder_;
+};
+
+std::vector<std::string> Refreshed(const FakeSysfs& sysfs) {
+  std::vector<std::string> target = {"/dev/ttyOLD", "COM3"};
+  SerialPortList(target, sysfs.root());
+  return target;
+}
+
+struct EmptyCase {
+  const char* name;
+  void (*build)(FakeSysfs&);
+};
+
+class SerialPortListEmpty : public ::testing::TestWithParam<EmptyCase> {};
+
+TEST_P(SerialPortListEmpty, ClearsTheListWithoutError) {
+  FakeSysfs sysfs;
+  GetParam().build(sysfs);
+  EXPECT_THAT(Refreshed(sysfs), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SerialPortListEmpty,
+    ::testing::Values(
+        EmptyCase{"NoTtyFolder", [](FakeSysfs& sysfs) { sysfs.Device("platform", "platform"); }},
+        EmptyCase{"TtyFolderIsAFile",
+                  [](FakeSysfs& sysfs) {
+                    fs::create_directories(sysfs.Path("class"));
+                    testing::WriteFile(sysfs.Path("class/tty"), "");
+                  }},
+        EmptyCase{"PlaceholdersOnly",
+                  [](FakeSysfs& sysfs) {
+                    sysfs.SerialCorePort("ttyS0", "platform/serial8250", "platform");
+                    sysfs.SerialCorePort("ttyS1", "platform/serial8250", "platform");
+                    sysfs.Device("platform/serial8250", "platform");
+                    sysfs.Tty("ttyS2", "platform/serial8250");  // kernels before the serial core
+                    sysfs.Tty("tty0");
+                    sysfs.Tty("ptmx");
+                  }}),
+    [](const auto& info) { return testing::RowName(info.index, info.param.name); });
+
+// Real ports of every kind among placeholders and virtual terminals, made in scrambled order.
+void BuildMixedPorts(FakeSysfs& sysfs) {
+  const std::string hub = "pci0000:00/0000:00:14.0/usb1/";
+  sysfs.UsbSerial("ttyUSB10", hub + "1-4/1-4:1.0");
+  sysfs.SerialCorePort("ttyS10", "pci0000:00/0000:00:16.3", "pci");
+  sysfs.Tty("tty0");
+  sysfs.UsbSerial("ttyUSB1", hub + "1-2/1-2:1.0");
+  sysfs.SerialCorePort("ttyS1", "platform/serial8250", "platform");
+  sysfs.UsbModem("ttyACM0", hub + "1-3/1-3:1.0");
+  sysfs.Tty("ptmx");
+  sysfs.SerialCorePort("ttyS2", "pnp0/00:05", "pnp");
+  sysfs.UsbSerial("ttyUSB0", hub + "1-1/1-1:1.0");
+  sysfs.Device("pnp0/00:06", "pnp");
+  sysfs.Tty("ttyS3", "pnp0/00:06");  // kernels before the serial core
+}
+
+TEST(SerialPortList, ListsRealPortsAsDevicePathsInNaturalOrder) {
+  FakeSysfs sysfs;
+  BuildMixedPorts(sysfs);
+  const std::vector<std::string> first = Refreshed(sysfs);
+  EXPECT_THAT(first, ElementsAre("/dev/ttyACM0", "/dev/ttyS2", "/dev/ttyS3", "/dev/ttyS10",
+                                 "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB10"));
+  EXPECT_EQ(Refreshed(sysfs), first);
+}
+
+TEST(SerialPortList, DropsAPortThatVanishedSinceTheLastRefresh) {
+  FakeSysfs sysfs;
+  sysfs.UsbSerial("ttyUSB0", "usb1/1-1/1-1:1.0");
+  sysfs.UsbSerial("ttyUSB1", "usb1/1-2/1-2:1.0");
+  std::vector<std::string> target;
+  SerialPortList(target, sysfs.root());
+  ASSERT_THAT(target, ElementsAre("/dev/ttyUSB0", "/dev/ttyUSB1"));
+
+  fs::remove(sysfs.Path("class/tty/ttyUSB0"));
+  fs::remove_all(sysfs.Path("devices/usb1/1-1"));
+  SerialPortList(target, sysfs.root());
+  EXPECT_THAT(target, ElementsAre("/dev/ttyUSB1"));
+}
+
+struct BrokenCase {
+  const char* name;
+  void (*break_entry)(FakeSysfs&);
+};
+
+class SerialPortListBrokenEntry : public ::testing::TestWithParam<BrokenCase> {};
+
+// ttyUSB1 can't be read: the ports before it are shown, it and those after it keep their names.
+TEST_P(SerialPortListBrokenEntry, ThrowsWithItsNameAndLeavesTheNamesFromItOn) {
+  FakeSysfs sysfs;
+  sysfs.UsbModem("ttyACM0", "usb1/1-3/1-3:1.0");
+  sysfs.SerialCorePort("ttyS1", "platform/serial8250", "platform");
+  sysfs.UsbSerial("ttyUSB0", "usb1/1-1/1-1:1.0");
+  sysfs.UsbSerial("ttyUSB10", "usb1/1-4/1-4:1.0");
+  GetParam().break_entry(sysfs);
+
+  std::vector<std::string> target = {"/dev/ttyOLD"};
+  try {
+    SerialPortList(target, sysfs.root());
+    ADD_FAILURE() << "no error";
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(), "'ttyUSB1' の取得に失敗しました");
+  }
+  EXPECT_THAT(target, ElementsAre("/dev/ttyACM0", "/dev/ttyUSB0", "ttyUSB1", "ttyUSB10"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SerialPortListBrokenEntry,
+    ::testing::Values(BrokenCase{"DeviceLinkDangles",
+                                 [](FakeSysfs& sysfs) {
+                                   sysfs.UsbSerial("ttyUSB1", "usb1/1-2/1-2:1.0");
+                                   const std::string link = sysfs.Path("class/tty/ttyUSB1/device");
+                                   fs::remove(link);
+                                   fs::create_symlink("../../../gone", link);
+                                 }},
+                      BrokenCase{"DeviceWithoutSubsystem",
+                                 [](FakeSysfs& sysfs) {
+                                   sysfs.Device("usb1/1-2/1-2:1.0", "");
+                                   sysfs.Tty("ttyUSB1", "usb1/1-2/1-2:1.0");
+                                 }},
+                      BrokenCase{"SerialCoreParentWithoutSubsystem",
+                                 [](FakeSysfs& sysfs) {
+                                   sysfs.SerialCorePort("ttyUSB1", "usb1/1-2/1-2:1.0", "usb");
+                                   fs::remove(sysfs.Path("devices/usb1/1-2/1-2:1.0/subsystem"));
+                                 }}),
+    [](const auto& info) { return testing::RowName(info.index, info.param.name); });
+
+TEST(SerialPortList, ThisMachineGivesExistingDevices) {
+  std::vector<std::string> target = {"/dev/ttyOLD"};
+  ASSERT_NO_THROW(SerialPortList(target));
+  for (const std::string& port : target) {
+    EXPECT_TRUE(port.starts_with("/dev/") && fs::exists(port)) << port;
+  }
+}
+
+}  // namespace
+}  // namespace tovmir
