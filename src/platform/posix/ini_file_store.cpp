@@ -8,32 +8,12 @@
 #include <cerrno>
 #include <optional>
 
-#include "common/path_operations.h"
 #include "config/ini_text.h"
+#include "platform/posix/file_descriptor.h"
 #include "platform/profile_store_factory.h"
 
 namespace tovmir {
 namespace {
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now, reporting the result: a delayed write error shows up here.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // The whole file; nullopt when it can't be read. A missing file reads as empty.
 std::optional<std::string> ReadWholeFile(const std::string& file) {
@@ -72,13 +52,6 @@ FileDescriptor CreateSibling(const std::string& target, std::string& name) {
     if (fd >= 0 || errno != EEXIST) return FileDescriptor(fd);
   }
   return FileDescriptor(-1);
-}
-
-void SyncFolderOf(const std::string& file) {
-  const std::string folder = FolderPart(file);
-  FileDescriptor fd(
-      open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() >= 0) fsync(fd.get());
 }
 
 // Puts contents in place of file in one rename; the old file stays whole until then.

@@ -1,0 +1,76 @@
+#include "flash/image_patcher.h"
+
+#include <array>
+
+#include "common/file_time.h"
+#include "common/path_operations.h"
+#include "flash/image_patch.h"
+
+namespace tovmir {
+namespace {
+
+constexpr std::string_view kCopyExtension = ".tmp";
+
+// Large blocks keep the copy near the speed of a plain file copy; memory use stays the same for
+// every image size. Page-aligned, since the kernel copies into such a buffer several times faster.
+constexpr std::size_t kBlockSize = 256 * 1024;
+struct alignas(4096) Block {
+  std::array<std::uint8_t, kBlockSize> bytes;
+};
+
+// Copies the whole image into copy, patched. False at the first read or write that fails.
+bool CopyPatched(FileHandle& image, FileHandle& copy, bool checksum, bool crp) {
+  const auto buffer = std::make_unique<Block>();
+  std::uint64_t offset = 0;
+  for (;;) {
+    const std::optional<std::size_t> read = image.Read(buffer->bytes);
+    if (!read) return false;
+    if (*read == 0) return true;
+    const std::span<std::uint8_t> block(buffer->bytes.data(), *read);
+    PatchBlock(block, offset, checksum, crp);
+    if (copy.Write(block) != block.size()) return false;
+    offset += block.size();
+  }
+}
+
+}  // namespace
+
+void NXPBinary(const std::string& path, bool checksum, bool crp, ImageFiles& files,
+               FileErrorMessage& message) {
+  const std::int32_t stamp = FileTimeStamp(path);
+  const std::string copy_path = ChangeExtension(path, kCopyExtension);
+  // The copy would take the image's own name and destroy it.
+  if (copy_path == path) {
+    message.Show();
+    return;
+  }
+
+  std::unique_ptr<FileHandle> image = files.OpenImage(path);
+  if (!image) {
+    message.Show();
+    return;
+  }
+  std::unique_ptr<FileHandle> copy = files.CreateCopy(copy_path);
+  if (!copy) {
+    message.Show();
+    return;
+  }
+
+  bool complete = CopyPatched(*image, *copy, checksum, crp);
+  image.reset();
+  // A stamp that can't be read leaves the copy with the time it was written; nothing is reported.
+  if (complete && stamp != kNoFileTimeStamp) copy->SetLastWriteTime(stamp);
+  complete = complete && copy->Flush();
+  copy.reset();
+  if (!complete) {
+    files.Remove(copy_path);
+    message.Show();
+    return;
+  }
+
+  // Windows won't replace a read-only file; the patched copy then stays beside the image.
+  if (files.IsReadOnly(path)) return;
+  files.Replace(copy_path, path);
+}
+
+}  // namespace tovmir

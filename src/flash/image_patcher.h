@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tovmir {
+
+// The patcher's one message: Japanese for "file error".
+inline constexpr std::string_view kFileErrorText = "ファイルエラー";
+
+// Tells the user that the image couldn't be patched.
+class FileErrorMessage {
+ public:
+  virtual ~FileErrorMessage() = default;
+
+  // Shows kFileErrorText in a modal box captioned "TOVMIR", with no icon and one OK button,
+  // centred on the screen, and returns once the user has closed it. Never fails.
+  virtual void Show() = 0;
+};
+
+// An open file of the patcher: the image or its copy (a HANDLE on Windows, a descriptor on POSIX).
+// Dropping it closes the file and reports nothing.
+class FileHandle {
+ public:
+  virtual ~FileHandle() = default;
+
+  // Reads up to buffer.size() bytes from the current position; fewer only at the end of the file,
+  // 0 there. Nullopt on a read error.
+  virtual std::optional<std::size_t> Read(std::span<std::uint8_t> buffer) = 0;
+
+  // Writes data at the current position. The number of bytes written: fewer than data.size() when
+  // the rest couldn't be (full disk, I/O error).
+  virtual std::size_t Write(std::span<const std::uint8_t> data) = 0;
+
+  // Sets the last-write time from a FileTimeStamp, leaving the other times alone. False, the time
+  // unchanged, when the stamp is no valid date and time or the time can't be set.
+  virtual bool SetLastWriteTime(std::int32_t stamp) = 0;
+
+  // Puts everything written so far, and the file's times, onto the disk. False when it couldn't
+  // be: what was written may then be lost.
+  virtual bool Flush() = 0;
+};
+
+// The file operations of the patcher.
+class ImageFiles {
+ public:
+  virtual ~ImageFiles() = default;
+
+  // Opens an existing file for reading while other programs may go on reading and writing it.
+  // None when it is missing, a folder or can't be read.
+  virtual std::unique_ptr<FileHandle> OpenImage(const std::string& path) = 0;
+
+  // Creates path as a new, empty file for reading and writing, held by nobody else, in place of a
+  // file of that name. None, and nothing changed, when the folder can't be written, or the file of
+  // that name is read-only, is not a plain file or can't be replaced.
+  virtual std::unique_ptr<FileHandle> CreateCopy(const std::string& path) = 0;
+
+  // Whether the file is read-only: the read-only attribute on Windows, no write permission bit on
+  // POSIX (also for root). False for a missing file.
+  virtual bool IsReadOnly(const std::string& path) = 0;
+
+  // Puts the closed file from in place of the file to, in one step that is on the disk when the
+  // call returns: to always holds either its old or its new contents. False, and nothing changed,
+  // when it can't be done (on Windows also while to is read-only or held open).
+  virtual bool Replace(const std::string& from, const std::string& to) = 0;
+
+  // Deletes the file. False, and nothing changed, when it can't be deleted.
+  virtual bool Remove(const std::string& path) = 0;
+};
+
+// Patches the raw image at path in place: with checksum, the vector checksum word (word 7); with
+// crp, the code read protection word at 0x2FC set to CRP1. Every other byte, the length and the
+// last-write time (at two-second resolution) stay as they were. The patched contents are written
+// to a copy beside the image (its extension changed to ".tmp"), which then takes the image's place
+// in one step.
+//
+// When the image can't be patched (it can't be opened, the copy can't be created, a read or a
+// write fails, or the image's extension is already ".tmp") message is shown, the image stays as it
+// was and no copy is left. A read-only image also stays as it was, without a message, and its
+// patched copy stays beside it.
+void NXPBinary(const std::string& path, bool checksum, bool crp, ImageFiles& files,
+               FileErrorMessage& message);
+
+}  // namespace tovmir

@@ -1,0 +1,27 @@
+#include "platform/posix/file_descriptor.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "common/path_operations.h"
+
+namespace tovmir {
+
+FileDescriptor::~FileDescriptor() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool FileDescriptor::Close() {
+  const int fd = fd_;
+  fd_ = -1;
+  return close(fd) == 0;
+}
+
+void SyncFolderOf(const std::string& file) {
+  const std::string folder = FolderPart(file);
+  FileDescriptor fd(
+      open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) fsync(fd.get());
+}
+
+}  // namespace tovmir

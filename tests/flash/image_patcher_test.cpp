@@ -1,0 +1,189 @@
+#include "flash/image_patcher.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <tuple>
+
+#include "common/file_time.h"
+#include "helpers/image_fixtures.h"
+#include "helpers/temp_folder.h"
+#include "platform/image_files_factory.h"
+
+namespace tovmir {
+namespace {
+
+using testing::CountingMessage;
+using testing::FolderListing;
+using testing::ReadFile;
+using testing::ReferencePatch;
+using testing::TempFolder;
+using testing::WriteFile;
+
+// An odd second, which the two-second stamp rounds down.
+const std::time_t kImageTime = testing::LocalTime(2001, 2, 3, 4, 5, 7);
+
+class ImagePatcherTest : public ::testing::Test {
+ protected:
+  void Patch(const std::string& path, bool checksum, bool crp) {
+    NXPBinary(path, checksum, crp, *files_, message_);
+  }
+
+  // An image with a known time; its contents differ with the size.
+  std::string MakeImage(std::size_t size) {
+    const std::string contents = testing::RandomImage(size, static_cast<unsigned>(size));
+    WriteFile(image_, contents);
+    testing::SetModificationTime(image_, kImageTime);
+    return contents;
+  }
+
+  TempFolder folder_;
+  const std::string image_ = folder_ / "app.bin";
+  const std::string copy_ = folder_ / "app.tmp";
+  std::unique_ptr<ImageFiles> files_ = MakeImageFiles();
+  CountingMessage message_;
+};
+
+// Sizes around the ends of word 7 (28 to 31) and of the CRP word (764 to 767).
+using SizeAndSwitches = std::tuple<std::size_t, bool, bool>;
+
+class PatchedImage : public ImagePatcherTest,
+                     public ::testing::WithParamInterface<SizeAndSwitches> {};
+
+TEST_P(PatchedImage, HoldsThePatchedWordsWithItsLengthAndStampAlsoWhenPatchedAgain) {
+  const auto [size, checksum, crp] = GetParam();
+  const std::string expected = ReferencePatch(MakeImage(size), checksum, crp);
+  const std::int32_t stamp = FileTimeStamp(image_);
+  ASSERT_NE(stamp, kNoFileTimeStamp);
+
+  for (int round = 1; round <= 2; ++round) {
+    Patch(image_, checksum, crp);
+    const std::string patched = ReadFile(image_);
+    EXPECT_EQ(patched.size(), size) << "round " << round;
+    EXPECT_TRUE(patched == expected) << "round " << round;
+    EXPECT_EQ(FileTimeStamp(image_), stamp) << "round " << round;
+  }
+  EXPECT_EQ(message_.shown, 0);
+  EXPECT_FALSE(std::filesystem::exists(copy_));
+}
+
+std::string SizeAndSwitchesName(const ::testing::TestParamInfo<SizeAndSwitches>& info) {
+  const auto [size, checksum, crp] = info.param;
+  return "Size" + std::to_string(size) + (checksum ? "_Checksum" : "_NoChecksum") +
+         (crp ? "_Crp" : "_NoCrp");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PatchedImage,
+                         ::testing::Combine(::testing::Values(0, 28, 29, 30, 31, 32, 764, 765, 766,
+                                                              767, 768, 100000),
+                                            ::testing::Bool(), ::testing::Bool()),
+                         SizeAndSwitchesName);
+
+TEST_F(ImagePatcherTest, BothSwitchesOffGiveTheSameBytesAndTime) {
+  const std::string original = MakeImage(5000);
+  Patch(image_, false, false);
+  EXPECT_TRUE(ReadFile(image_) == original);
+  struct stat status {};
+  ASSERT_EQ(stat(image_.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mtim.tv_sec, kImageTime - 1);
+}
+
+TEST_F(ImagePatcherTest, ImageWithoutStampCarriesTheTimeOfPatching) {
+  const std::string original = MakeImage(800);
+  testing::SetModificationTime(image_, testing::LocalTime(1975, 6, 1, 12, 0, 0));
+  ASSERT_EQ(FileTimeStamp(image_), kNoFileTimeStamp);
+  const std::time_t before = std::time(nullptr);
+
+  Patch(image_, true, true);
+
+  EXPECT_TRUE(ReadFile(image_) == ReferencePatch(original, true, true));
+  struct stat status {};
+  ASSERT_EQ(stat(image_.c_str(), &status), 0);
+  EXPECT_GE(status.st_mtim.tv_sec, before - 1);
+  EXPECT_EQ(message_.shown, 0);
+}
+
+TEST_F(ImagePatcherTest, ReadOnlyImageStaysAndItsPatchedCopyLiesBesideIt) {
+  const std::string original = MakeImage(1000);
+  const std::int32_t stamp = FileTimeStamp(image_);
+  std::filesystem::permissions(image_, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+  const auto image_before = FolderListing(folder_.path()).at("app.bin");
+
+  Patch(image_, true, true);
+
+  EXPECT_EQ(FolderListing(folder_.path()).at("app.bin"), image_before);
+  EXPECT_TRUE(ReadFile(copy_) == ReferencePatch(original, true, true));
+  EXPECT_EQ(FileTimeStamp(copy_), stamp);
+  EXPECT_EQ(message_.shown, 0);
+}
+
+// Cases where the image can't be patched at all: the message, and the folder exactly as it was.
+struct RefusalCase {
+  const char* name;
+  // Prepares the folder and gives the image's path.
+  std::function<std::string(const TempFolder&)> prepare;
+};
+
+class Refusal : public ImagePatcherTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusal, ShowsTheMessageAndChangesNothing) {
+  const std::string path = GetParam().prepare(folder_);
+  const auto before = FolderListing(folder_.path());
+
+  Patch(path, true, true);
+
+  EXPECT_EQ(message_.shown, 1);
+  EXPECT_EQ(FolderListing(folder_.path()), before);
+}
+
+void MakeFile(const std::string& path,
+              std::filesystem::perms perms = std::filesystem::perms::owner_all) {
+  WriteFile(path, testing::RandomImage(1000, 3));
+  std::filesystem::permissions(path, perms);
+  testing::SetModificationTime(path, kImageTime);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Refusal,
+    ::testing::Values(RefusalCase{"MissingImage",
+                                  [](const TempFolder& f) { return f / "app.bin"; }},
+                      RefusalCase{"ImageIsAFolder",
+                                  [](const TempFolder& f) {
+                                    std::filesystem::create_directory(f / "app.bin");
+                                    return f / "app.bin";
+                                  }},
+                      // The copy's name would be the image's own.
+                      RefusalCase{"ImageAlreadyNamedTmp",
+                                  [](const TempFolder& f) {
+                                    MakeFile(f / "app.tmp");
+                                    return f / "app.tmp";
+                                  }},
+                      RefusalCase{"ReadOnlyFileOfTheCopysName",
+                                  [](const TempFolder& f) {
+                                    MakeFile(f / "app.bin");
+                                    MakeFile(f / "app.tmp", std::filesystem::perms::owner_read);
+                                    return f / "app.bin";
+                                  }},
+                      RefusalCase{"FolderOfTheCopysName",
+                                  [](const TempFolder& f) {
+                                    MakeFile(f / "app.bin");
+                                    std::filesystem::create_directory(f / "app.tmp");
+                                    return f / "app.bin";
+                                  }},
+                      RefusalCase{"CopysNameLinksToTheImage",
+                                  [](const TempFolder& f) {
+                                    MakeFile(f / "app.bin");
+                                    std::filesystem::create_symlink("app.bin", f / "app.tmp");
+                                    return f / "app.bin";
+                                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tovmir
