@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "config/settings.h"
+#include "flash/image_patcher.h"
+#include "flash/process.h"
+#include "flash/window_services.h"
+
+namespace tovmir {
+
+inline constexpr const char* kWaitStatus = "Wait";
+inline constexpr const char* kDoneStatus = "Done ";
+inline constexpr const char* kErrorStatus = "Error ";
+inline constexpr const char* kFileNotFoundStatus = "File not found.";
+inline constexpr const char* kNotBinaryStatus = "Not binary.";
+inline constexpr const char* kTerminalNotFoundStatus = "Terminal not found.";
+
+// What the workflow reaches the system and the window through.
+struct FlashServices {
+  ProgramLauncher& launcher;
+  TerminalCloser& terminal_closer;
+  ImageFiles& image_files;
+  FileErrorMessage& file_error;
+  StatusLine& status;
+  WaitTimer& timer;
+};
+
+// The work behind "Convert and Write", "Convert (bin to hex)", "Terminal" and the wait timer.
+// Failures are reported on the status line, never raised.
+class FlashWorkflow {
+ public:
+  // exe_folder: where the terminal's macro file lies, ending with its separator.
+  FlashWorkflow(FlashServices services, std::string exe_folder);
+
+  // Closes the terminal started earlier, then starts the chosen programmer in the image's folder
+  // (converting a raw image first for lpcsp) and starts the wait timer.
+  void WriteImage(const Settings& settings);
+
+  // Patches a raw image and converts it to Intel HEX with objcopy, unless the HEX file is newer;
+  // waits for objcopy to end.
+  void ConvertImage(const Settings& settings);
+
+  // Starts the terminal and remembers its process and window title.
+  void OpenTerminal(const Settings& settings);
+
+  // One tick of the wait timer: reports the programmer's end once it has ended.
+  void PollFlashTool();
+
+ private:
+  void ShowNumber(const char* prefix, std::uint32_t number);
+
+  FlashServices services_;
+  std::string exe_folder_;
+  std::unique_ptr<Process> ToolProcess;
+  std::unique_ptr<Process> TerminalProcess;
+  std::string TerminalTitle;
+};
+
+}  // namespace tovmir

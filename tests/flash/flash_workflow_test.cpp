@@ -1,0 +1,389 @@
+#include "flash/flash_workflow.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "common/file_time.h"
+#include "helpers/temp_folder.h"
+#include "platform/image_files_factory.h"
+
+namespace tovmir {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+// What the stand-ins saw, in order: launches, close requests, status texts, timer changes and
+// the patcher's message.
+using Events = std::vector<std::string>;
+
+struct ProcessState {
+  bool ended = false;
+  std::uint32_t exit_code = 0;
+  bool released = false;
+};
+
+class FakeProcess final : public Process {
+ public:
+  explicit FakeProcess(std::shared_ptr<ProcessState> state) : state_(std::move(state)) {}
+  ~FakeProcess() override { state_->released = true; }
+  bool Wait(std::optional<std::chrono::milliseconds>) override { return state_->ended; }
+  std::uint32_t ExitCode() override { return state_->exit_code; }
+  const ProcessState* state() const { return state_.get(); }
+
+ private:
+  std::shared_ptr<ProcessState> state_;
+};
+
+class FakeLauncher final : public ProgramLauncher {
+ public:
+  explicit FakeLauncher(Events& events) : events_(events) {}
+
+  std::unique_ptr<Process> LaunchTool(const std::string& file, const std::string& parameters,
+                                      const std::string& directory) override {
+    events_.push_back("launch " + file + " " + parameters);
+    directories.push_back(directory);
+    if (const auto failure = failures.find(file); failure != failures.end()) {
+      last_error_ = failure->second;
+      return nullptr;
+    }
+    auto state = std::make_shared<ProcessState>();
+    if (const auto code = ends_at_once.find(file); code != ends_at_once.end()) {
+      state->ended = true;
+      state->exit_code = code->second;
+    }
+    if (const auto action = actions.find(file); action != actions.end()) action->second();
+    processes.push_back(state);
+    return std::make_unique<FakeProcess>(state);
+  }
+  std::uint32_t LastError() const override { return last_error_; }
+
+  std::map<std::string, std::uint32_t> failures;      // program -> reason of its failed start
+  std::map<std::string, std::uint32_t> ends_at_once;  // program -> exit code
+  std::map<std::string, std::function<void()>> actions;
+  std::vector<std::shared_ptr<ProcessState>> processes;
+  std::vector<std::string> directories;
+
+ private:
+  Events& events_;
+  std::uint32_t last_error_ = 0;
+};
+
+class FakeCloser final : public TerminalCloser {
+ public:
+  explicit FakeCloser(Events& events) : events_(events) {}
+  void CloseTerminal(const std::string& title, Process& process) override {
+    events_.push_back("close " + title);
+    closed.push_back(dynamic_cast<FakeProcess&>(process).state());
+  }
+  std::vector<const ProcessState*> closed;
+
+ private:
+  Events& events_;
+};
+
+class FakeWindow final : public StatusLine, public WaitTimer, public FileErrorMessage {
+ public:
+  explicit FakeWindow(Events& events) : events_(events) {}
+  void ShowStatus(const std::string& text) override { events_.push_back("status " + text); }
+  void Start() override {
+    if (!running) events_.push_back("timer on");
+    running = true;
+  }
+  void Stop() override {
+    events_.push_back("timer off");
+    running = false;
+  }
+  void Show() override { events_.push_back("message"); }
+  bool running = false;
+
+ private:
+  Events& events_;
+};
+
+constexpr std::int32_t kOldStamp = 0x50210000;  // 2020-01-01 00:00:00
+const std::string kImage(1024, '\x11');
+
+class FlashWorkflowTest : public ::testing::Test {
+ protected:
+  FlashWorkflowTest() {
+    settings_.COM = "COM3";
+    settings_.LPC21ISP = "lpc21isp";
+    settings_.LPCSP = "lpcsp";
+    settings_.OBJCOPY = "objcopy";
+    settings_.TERATERM = "ttermpro";
+    settings_.FILE = image_;
+    settings_.CHECKSUM = true;
+    // objcopy writes the HEX file now, so it is newer than the image, whose stamp is old.
+    launcher_.ends_at_once["objcopy"] = 0;
+    launcher_.actions["objcopy"] = [this] { WriteFile(hex_, ":00000001FF\n"); };
+  }
+
+  void GiveImage(std::int32_t stamp = kOldStamp) {
+    WriteFile(image_, kImage);
+    ASSERT_TRUE(SetFileTimeStamp(image_, stamp));
+  }
+  void GiveHex(std::int32_t stamp) {
+    WriteFile(hex_, ":00000001FF\n");
+    ASSERT_TRUE(SetFileTimeStamp(hex_, stamp));
+  }
+  bool ImagePatched() const { return ReadFile(image_) != kImage; }
+  void Tick() {
+    if (window_.running) workflow_.PollFlashTool();
+  }
+  ProcessState& Launched(std::size_t index) { return *launcher_.processes.at(index); }
+
+  TempFolder folder_;
+  const std::string image_ = folder_ / "blink.bin";
+  const std::string hex_ = folder_ / "blink.hex";
+  Settings settings_ = DefaultSettings();
+  Events events_;
+  FakeLauncher launcher_{events_};
+  FakeCloser closer_{events_};
+  FakeWindow window_{events_};
+  std::unique_ptr<ImageFiles> files_ = MakeImageFiles();
+  FlashWorkflow workflow_{{launcher_, closer_, *files_, window_, window_, window_}, "/opt/tovmir/"};
+};
+
+TEST_F(FlashWorkflowTest, Lpc21ispGetsTheRawImageAsItIs) {
+  GiveImage();
+  workflow_.WriteImage(settings_);
+  EXPECT_THAT(events_, ElementsAre(R"(launch lpc21isp -control -bin "blink.bin" COM3 115200 12000)",
+                                   "timer on", "status Wait"));
+  EXPECT_THAT(launcher_.directories, ElementsAre(folder_.path()));
+  EXPECT_FALSE(ImagePatched());
+}
+
+TEST_F(FlashWorkflowTest, ProgrammerIsPolledUntilItEnds) {
+  GiveImage();
+  workflow_.WriteImage(settings_);
+  Tick();
+  Tick();
+  EXPECT_THAT(events_, ::testing::Contains("status Wait"));
+  EXPECT_EQ(events_.back(), "status Wait");
+  Launched(0).ended = true;
+  Launched(0).exit_code = 3;
+  Tick();
+  Tick();
+  EXPECT_THAT(std::vector(events_.end() - 2, events_.end()),
+              ElementsAre("timer off", "status Done 3"));
+}
+
+TEST_F(FlashWorkflowTest, LpcspWithFreshHexSkipsTheConversion) {
+  GiveImage(kOldStamp);
+  GiveHex(kOldStamp + 2);  // two seconds later
+  settings_.SELECT = 1;
+  workflow_.WriteImage(settings_);
+  EXPECT_THAT(events_, ElementsAre(R"(launch lpcsp -C3 -P3:115200 -F12000 "blink.hex")", "timer on",
+                                   "status Wait"));
+  EXPECT_FALSE(ImagePatched());
+}
+
+TEST_F(FlashWorkflowTest, LpcspWithoutHexPatchesAndConvertsFirst) {
+  GiveImage();
+  settings_.SELECT = 1;
+  launcher_.ends_at_once["objcopy"] = 7;
+  workflow_.WriteImage(settings_);
+  EXPECT_THAT(
+      events_,
+      ElementsAre(R"(launch objcopy -I binary -O ihex "blink.bin" "blink.hex")", "status Done 7",
+                  R"(launch lpcsp -C3 -P3:115200 -F12000 "blink.hex")", "timer on", "status Wait"));
+  EXPECT_THAT(launcher_.directories, ElementsAre(folder_.path(), folder_.path()));
+  EXPECT_TRUE(ImagePatched());
+  EXPECT_EQ(FileTimeStamp(image_), kOldStamp);
+}
+
+struct NotBinaryCase {
+  const char* name;
+  const char* file;
+  const char* hex_name;
+};
+
+class NotBinaryImages : public FlashWorkflowTest,
+                        public ::testing::WithParamInterface<NotBinaryCase> {};
+
+TEST_P(NotBinaryImages, AreNotConvertedButLpcspStillStarts) {
+  settings_.SELECT = 1;
+  settings_.FILE = folder_ / GetParam().file;
+  WriteFile(settings_.FILE, kImage);
+  workflow_.WriteImage(settings_);
+  EXPECT_THAT(events_, ElementsAre("status Not binary.",
+                                   std::string("launch lpcsp -C3 -P3:115200 -F12000 \"") +
+                                       GetParam().hex_name + "\"",
+                                   "timer on", "status Wait"));
+  EXPECT_EQ(ReadFile(settings_.FILE), kImage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NotBinaryImages,
+                         ::testing::Values(NotBinaryCase{"Elf", "blink.elf", "blink.hex"},
+                                           NotBinaryCase{"UpperCaseBin", "BLINK.BIN", "BLINK.hex"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FlashWorkflowTest, EmptyFileStillClosesTheTerminalFirst) {
+  workflow_.OpenTerminal(settings_);
+  settings_.FILE.clear();
+  workflow_.WriteImage(settings_);
+  EXPECT_THAT(events_, ElementsAre(R"(launch ttermpro /BAUD=9600 /C=3 /M="/opt/tovmir/tovmir.ttl")",
+                                   "close COM3:9600baud - Tera Term VT", "status File not found."));
+  EXPECT_TRUE(Launched(0).released);
+}
+
+TEST_F(FlashWorkflowTest, EmptyLpcspPathRunsTheConversionThenFindsNoProgrammer) {
+  GiveImage();
+  settings_.SELECT = 1;
+  settings_.LPCSP.clear();
+  workflow_.WriteImage(settings_);
+  EXPECT_THAT(events_, ElementsAre(R"(launch objcopy -I binary -O ihex "blink.bin" "blink.hex")",
+                                   "status Done 0", "status File not found."));
+  EXPECT_FALSE(window_.running);
+}
+
+TEST_F(FlashWorkflowTest, SecondWriteReplacesTheWatchedProgrammer) {
+  GiveImage();
+  workflow_.WriteImage(settings_);
+  workflow_.WriteImage(settings_);
+  EXPECT_TRUE(Launched(0).released) << "the replaced handle was not released";
+  Launched(0).ended = true;
+  Tick();
+  EXPECT_EQ(events_.back(), "status Wait");
+  Launched(1).ended = true;
+  Launched(1).exit_code = 5;
+  Tick();
+  EXPECT_EQ(std::count(events_.begin(), events_.end(), "status Done 5"), 1);
+  EXPECT_EQ(std::count_if(events_.begin(), events_.end(),
+                          [](const std::string& e) { return e.starts_with("status Done"); }),
+            1);
+}
+
+TEST_F(FlashWorkflowTest, FailedLaunchKeepsWatchingTheEarlierProgrammer) {
+  GiveImage();
+  workflow_.WriteImage(settings_);
+  settings_.LPC21ISP = "missing";
+  launcher_.failures["missing"] = 2;
+  workflow_.WriteImage(settings_);
+  EXPECT_EQ(events_.back(), "status Error 2");
+  EXPECT_TRUE(window_.running);
+  EXPECT_FALSE(Launched(0).released);
+  Launched(0).ended = true;
+  Tick();
+  EXPECT_EQ(events_.back(), "status Done 0");
+}
+
+TEST_F(FlashWorkflowTest, ExitCodeIsShownUnsigned) {
+  GiveImage();
+  workflow_.WriteImage(settings_);
+  Launched(0).ended = true;
+  Launched(0).exit_code = 0xFFFFFFFF;
+  Tick();
+  EXPECT_EQ(events_.back(), "status Done 4294967295");
+}
+
+TEST_F(FlashWorkflowTest, ConvertingAnUnchangedImageTwiceConvertsOnce) {
+  GiveImage();
+  workflow_.ConvertImage(settings_);
+  const Events after_first = events_;
+  const std::string patched = ReadFile(image_);
+  workflow_.ConvertImage(settings_);
+  EXPECT_THAT(
+      after_first,
+      ElementsAre(R"(launch objcopy -I binary -O ihex "blink.bin" "blink.hex")", "status Done 0"));
+  EXPECT_EQ(events_, after_first);
+  EXPECT_EQ(ReadFile(image_), patched);
+}
+
+TEST_F(FlashWorkflowTest, EqualStampsAreNotFresh) {
+  GiveImage(kOldStamp);
+  GiveHex(kOldStamp);
+  workflow_.ConvertImage(settings_);
+  EXPECT_THAT(events_, ElementsAre(R"(launch objcopy -I binary -O ihex "blink.bin" "blink.hex")",
+                                   "status Done 0"));
+  EXPECT_TRUE(ImagePatched());
+}
+
+TEST_F(FlashWorkflowTest, MissingImageBesideHexDoesNothing) {
+  GiveHex(kOldStamp);
+  workflow_.ConvertImage(settings_);
+  EXPECT_THAT(events_, ElementsAre());
+}
+
+TEST_F(FlashWorkflowTest, MissingImageAndHexShowTheMessageAndStillRunObjcopy) {
+  launcher_.ends_at_once["objcopy"] = 1;
+  workflow_.ConvertImage(settings_);
+  EXPECT_THAT(events_,
+              ElementsAre("message", R"(launch objcopy -I binary -O ihex "blink.bin" "blink.hex")",
+                          "status Done 1"));
+  EXPECT_FALSE(std::filesystem::exists(image_));
+}
+
+TEST_F(FlashWorkflowTest, FailedObjcopyShowsTheReason) {
+  GiveImage();
+  launcher_.failures["objcopy"] = 13;
+  workflow_.ConvertImage(settings_);
+  EXPECT_EQ(events_.back(), "status Error 13");
+}
+
+TEST_F(FlashWorkflowTest, WriteClosesOnlyTheLatestTerminal) {
+  workflow_.OpenTerminal(settings_);
+  settings_.COM = "COM4";
+  workflow_.OpenTerminal(settings_);
+  settings_.FILE.clear();
+  workflow_.WriteImage(settings_);
+  workflow_.WriteImage(settings_);
+  EXPECT_THAT(closer_.closed, ElementsAre(&Launched(1)));
+  EXPECT_THAT(events_, ::testing::Contains("close COM4:9600baud - Tera Term VT"));
+  EXPECT_EQ(std::count(events_.begin(), events_.end(), "close COM4:9600baud - Tera Term VT"), 1);
+  EXPECT_TRUE(Launched(0).released) << "the replaced terminal handle was not released";
+}
+
+TEST_F(FlashWorkflowTest, WriteClosesTheTerminalByItsTitleWhenOpened) {
+  workflow_.OpenTerminal(settings_);
+  settings_.COM = "COM5";
+  settings_.TERMBAUD = "115200";
+  settings_.FILE.clear();
+  workflow_.WriteImage(settings_);
+  EXPECT_THAT(events_, ::testing::Contains("close COM3:9600baud - Tera Term VT"));
+}
+
+TEST_F(FlashWorkflowTest, TerminalStartsInItsOwnFolder) {
+  settings_.TERATERM = "/opt/tt/ttermpro";
+  workflow_.OpenTerminal(settings_);
+  EXPECT_THAT(launcher_.directories, ElementsAre("/opt/tt/"));
+  EXPECT_THAT(
+      events_,
+      ElementsAre(R"(launch /opt/tt/ttermpro /BAUD=9600 /C=3 /M="/opt/tovmir/tovmir.ttl")"));
+}
+
+TEST_F(FlashWorkflowTest, TerminalNotFoundOrNotStarted) {
+  settings_.TERATERM.clear();
+  workflow_.OpenTerminal(settings_);
+  settings_.TERATERM = "missing";
+  launcher_.failures["missing"] = 2;
+  workflow_.OpenTerminal(settings_);
+  settings_.FILE.clear();
+  workflow_.WriteImage(settings_);
+  // Without a tracked terminal, the write asks no window to close.
+  EXPECT_THAT(events_, ElementsAre("status Terminal not found.",
+                                   "launch missing /BAUD=9600 /C=3 "
+                                   "/M=\"/opt/tovmir/tovmir.ttl\"",
+                                   "status Error 2", "status File not found."));
+}
+
+TEST_F(FlashWorkflowTest, FailedTerminalLaunchKeepsTheEarlierTerminal) {
+  workflow_.OpenTerminal(settings_);
+  settings_.COM = "COM4";
+  settings_.TERATERM = "missing";
+  launcher_.failures["missing"] = 2;
+  workflow_.OpenTerminal(settings_);
+  settings_.FILE.clear();
+  workflow_.WriteImage(settings_);
+  EXPECT_THAT(closer_.closed, ElementsAre(&Launched(0)));
+  EXPECT_THAT(events_, ::testing::Contains("close COM3:9600baud - Tera Term VT"));
+}
+
+}  // namespace
+}  // namespace tovmir
