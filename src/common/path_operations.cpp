@@ -35,4 +35,13 @@ std::string ChangeExtension(std::string_view path, std::string_view extension,
   return result;
 }
 
+std::string WithoutTrailingSeparator(std::string_view path, const PathSyntax& syntax) {
+  if (path.size() < 2) return std::string(path);
+  const std::size_t last = path.size() - 1;
+  // ':' separates too, but only a '\' or '/' is a trailing separator.
+  const bool trailing = syntax.IsSeparatorAt(path, last) && path[last] != ':';
+  const bool after_drive = path[last - 1] == ':' && syntax.IsSeparatorAt(path, last - 1);
+  return std::string(trailing && !after_drive ? path.substr(0, last) : path);
+}
+
 }  // namespace tovmir

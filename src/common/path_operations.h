@@ -20,6 +20,11 @@ std::string ExtensionPart(std::string_view path, const PathSyntax& syntax = Nati
 std::string ChangeExtension(std::string_view path, std::string_view extension,
                             const PathSyntax& syntax = NativePathSyntax());
 
+// The path without the separator at its end. One after a drive colon (C:\ ) stays, and so does a
+// separator that is the whole path (a root folder, which has no shorter form).
+std::string WithoutTrailingSeparator(std::string_view path,
+                                     const PathSyntax& syntax = NativePathSyntax());
+
 // The folder of the running executable, ending with its separator; empty if it can't be found.
 std::string ExecutableFolder();
 

@@ -80,6 +80,39 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"HiddenFile", "/u/.profile", "/u/", ".profile", ".profile", "/u/.hex"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct TrailingCase {
+  const char* name;
+  std::string path;
+  std::string expected;
+};
+
+void PrintTo(const TrailingCase& c, std::ostream* out) { *out << c.name; }
+
+class TrailingSeparator : public ::testing::TestWithParam<std::pair<bool, TrailingCase>> {};
+
+TEST_P(TrailingSeparator, IsDroppedUnlessItIsARootOrFollowsADrive) {
+  const auto& [windows, c] = GetParam();
+  const PathSyntax syntax = windows ? testing::WindowsSyntax932() : PathSyntax::Posix();
+  EXPECT_EQ(WithoutTrailingSeparator(c.path, syntax), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrailingSeparator,
+    ::testing::Values(std::pair{true, TrailingCase{"WindowsFolder", R"(C:\fw\)", R"(C:\fw)"}},
+                      std::pair{true, TrailingCase{"WindowsDriveRoot", R"(C:\)", R"(C:\)"}},
+                      std::pair{true, TrailingCase{"WindowsRoot", R"(\)", R"(\)"}},
+                      std::pair{true, TrailingCase{"WindowsDriveAlone", "C:", "C:"}},
+                      std::pair{true, TrailingCase{"WindowsNoSeparator", R"(C:\fw)", R"(C:\fw)"}},
+                      std::pair{true, TrailingCase{"WindowsSlashIsOrdinary", "C:/fw/", "C:/fw/"}},
+                      // 表 is 0x95 0x5C: its second byte is no separator.
+                      std::pair{true,
+                                TrailingCase{"WindowsShiftJisEnd", "C:\\\x95\x5C", "C:\\\x95\x5C"}},
+                      std::pair{false, TrailingCase{"PosixFolder", "/home/u/fw/", "/home/u/fw"}},
+                      std::pair{false, TrailingCase{"PosixRoot", "/", "/"}},
+                      std::pair{false, TrailingCase{"PosixColonIsOrdinary", "a:/", "a:"}},
+                      std::pair{false, TrailingCase{"PosixEmpty", "", ""}}),
+    [](const auto& info) { return std::string(info.param.second.name); });
+
 TEST(ExecutableFolder, IsTheFolderOfTheRunningTest) {
   const std::string folder = ExecutableFolder();
   ASSERT_FALSE(folder.empty());
