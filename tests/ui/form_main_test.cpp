@@ -1,0 +1,532 @@
+#include "ui/form_main.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include <filesystem>
+#include <map>
+
+#include "helpers/case_names.h"
+#include "ui/form_fixture.h"
+#include "ui/qt_text.h"
+#include "ui/web_pages.h"
+
+namespace tovmir {
+namespace {
+
+using testing::ControlState;
+using ::testing::ElementsAre;
+using testing::FormMainTest;
+using ::testing::IsEmpty;
+using testing::ReadFile;
+using testing::RowName;
+using testing::WriteFile;
+
+// The settings file after a first close with untouched controls, an unmoved window and no port.
+constexpr const char* kFirstFile =
+    "[TOVMIR]\n"
+    "LEFT=202\n"
+    "TOP=116\n"
+    "COM=\n"
+    "BAUD=115200\n"
+    "OSC=12000\n"
+    "LPC21ISP=lpc21isp\n"
+    "LPCSP=lpcsp\n"
+    "OBJCOPY=arm-none-eabi-objcopy\n"
+    "TERATERM=ttermpro\n"
+    "TERMBAUD=9600\n"
+    "PATH=\n"
+    "SELECT=0\n"
+    "CONTROL=1\n"
+    "FILE=\n"
+    "CHECKSUM=0\n"
+    "CRP=0\n";
+
+// Every key away from its default; BAUD holds a rate that is not in its box's list.
+constexpr const char* kStoredFile =
+    "[TOVMIR]\n"
+    "LEFT=311\n"
+    "TOP=97\n"
+    "COM=/dev/ttyUSB1\n"
+    "BAUD=250000\n"
+    "OSC=14746\n"
+    "LPC21ISP=/opt/lpc21isp/lpc21isp\n"
+    "LPCSP=/opt/lpcsp/lpcsp\n"
+    "OBJCOPY=/usr/bin/arm-none-eabi-objcopy\n"
+    "TERATERM=/usr/local/bin/ttermpro\n"
+    "TERMBAUD=38400\n"
+    "PATH=/home/u/fw/\n"
+    "SELECT=1\n"
+    "CONTROL=0\n"
+    "FILE=/home/u/fw/blink.bin\n"
+    "CHECKSUM=1\n"
+    "CRP=1\n";
+
+using ControlStates = std::map<std::string, std::string>;
+
+const char* const kBaudList = "|57600|115200|230400";
+const char* const kTermList = "|1200|9600|19200|38400|57600|115200|230400|460800|921600";
+
+class FormMainStartTest : public FormMainTest {
+ protected:
+  ControlStates States(const ControlStates& expected) const {
+    ControlStates states;
+    for (const auto& [name, state] : expected) states[name] = ControlState(Find(name.c_str()));
+    return states;
+  }
+};
+
+TEST_F(FormMainStartTest, FirstStartShowsTheInitialStateAndItsCloseWritesTheFirstFile) {
+  Start();
+  const ControlStates expected = {
+      {"GroupBox1", "Configure"},
+      {"GroupBox2", "Flash"},
+      {"GroupBox3", "Terminal"},
+      {"Label1", "COM Port"},
+      {"CBcom", "|"},
+      {"BTNcom", "Update"},
+      {"CBcontrol", "checked"},
+      {"Label2", "Baud Rate"},
+      {"CBbaud", std::string("115200") + kBaudList},
+      {"Label6", "bps"},
+      {"Label3", "Oscillator"},
+      {"EDosc", "12000"},
+      {"Label4", "KHz"},
+      {"RBlpc21isp", "checked"},
+      {"EDlpc21isp", "lpc21isp"},
+      {"BTNlpc21isp", "Browse"},
+      {"Button1", "www"},
+      {"RBlpcsp", "clear"},
+      {"EDlpcsp", "lpcsp"},
+      {"BTNlpcsp", "Browse"},
+      {"Button2", "www"},
+      {"Label7", "objcopy"},
+      {"EDobjcopy", "arm-none-eabi-objcopy"},
+      {"Button3", "Browse"},
+      {"Button4", "www"},
+      {"Label9", "teraterm"},
+      {"EDteraterm", "ttermpro"},
+      {"Button5", "Browse"},
+      {"Button6", "www"},
+      {"Label5", "HEX / BIN File"},
+      {"EDfile", ""},
+      {"BTNfile", "Browse"},
+      {"BTNconvert", "Convert (bin to hex)"},
+      {"BTNwrite", "Convert and Write"},
+      {"Label8", "BIN Option"},
+      {"CBsum", "clear"},
+      {"CBcrp", "clear"},
+      {"Label10", "Baud Rate"},
+      {"CBterm", std::string("9600") + kTermList},
+      {"Label11", "bps"},
+      {"BTNterm", "Terminal"},
+      {"StatusPanel0", "Please select file and click write."},
+      {"StatusPanel1", kMakerPage},
+  };
+  EXPECT_EQ(States(expected), expected);
+  EXPECT_EQ(form_->windowTitle(), "TOVMIR");
+  EXPECT_EQ(form_->pos(), QPoint(202, 116));
+  EXPECT_FALSE(std::filesystem::exists(settings_file_)) << "loading creates no file";
+
+  EXPECT_TRUE(form_->close());
+  EXPECT_EQ(StoredFile(), kFirstFile);
+  EXPECT_THAT(messages_.errors, IsEmpty());
+}
+
+TEST_F(FormMainStartTest, StoredFileRestoresEveryControlAndIsSavedBackUnchanged) {
+  WriteFile(settings_file_, kStoredFile);
+  ports_ = {"/dev/ttyS0", "/dev/ttyUSB0"};
+  Start();
+  const ControlStates expected = {
+      {"CBcom", "/dev/ttyUSB1|/dev/ttyS0|/dev/ttyUSB0"},
+      {"CBbaud", std::string("250000") + kBaudList},
+      {"EDosc", "14746"},
+      {"EDlpc21isp", "/opt/lpc21isp/lpc21isp"},
+      {"EDlpcsp", "/opt/lpcsp/lpcsp"},
+      {"EDobjcopy", "/usr/bin/arm-none-eabi-objcopy"},
+      {"EDteraterm", "/usr/local/bin/ttermpro"},
+      {"CBterm", std::string("38400") + kTermList},
+      {"RBlpc21isp", "clear"},
+      {"RBlpcsp", "checked"},
+      {"CBcontrol", "clear"},
+      {"EDfile", "/home/u/fw/blink.bin"},
+      {"CBsum", "checked"},
+      {"CBcrp", "checked"},
+  };
+  EXPECT_EQ(States(expected), expected);
+  EXPECT_EQ(form_->pos(), QPoint(311, 97));
+
+  // The stored folder is where the dialog starts; a cancelled Browse keeps the image's folder as
+  // the dialog's file name, so the close stores the same PATH again.
+  Find<QPushButton>("BTNfile").click();
+  ASSERT_EQ(dialog_.requests.size(), 1u);
+  EXPECT_EQ(dialog_.requests[0].initial_folder, "/home/u/fw");
+  EXPECT_TRUE(form_->close());
+  EXPECT_EQ(StoredFile(), kStoredFile);
+}
+
+struct SelectCase {
+  const char* stored;
+  bool lpcsp;
+};
+
+void PrintTo(const SelectCase& c, std::ostream* out) { *out << c.stored; }
+
+class StoredSelect : public FormMainTest, public ::testing::WithParamInterface<SelectCase> {};
+
+TEST_P(StoredSelect, OnlyOneSelectsLpcsp) {
+  WriteFile(settings_file_, std::string("[TOVMIR]\nSELECT=") + GetParam().stored + "\n");
+  Start();
+  EXPECT_EQ(Find<QRadioButton>("RBlpcsp").isChecked(), GetParam().lpcsp);
+  EXPECT_EQ(Find<QRadioButton>("RBlpc21isp").isChecked(), !GetParam().lpcsp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredSelect,
+                         ::testing::Values(SelectCase{"1", true}, SelectCase{"0x1", true},
+                                           SelectCase{"0", false}, SelectCase{"2", false},
+                                           SelectCase{"-1", false}, SelectCase{"", false}),
+                         [](const auto& info) { return RowName(info.index, info.param.stored); });
+
+struct StartFolderCase {
+  const char* name;
+  const char* stored;
+  const char* folder;
+};
+
+void PrintTo(const StartFolderCase& c, std::ostream* out) { *out << c.name; }
+
+class StoredPath : public FormMainTest, public ::testing::WithParamInterface<StartFolderCase> {};
+
+TEST_P(StoredPath, GivesTheDialogsStartingFolder) {
+  WriteFile(settings_file_, std::string("[TOVMIR]\nPATH=") + GetParam().stored + "\n");
+  Start();
+  Find<QPushButton>("BTNlpcsp").click();
+  ASSERT_EQ(dialog_.requests.size(), 1u);
+  EXPECT_EQ(dialog_.requests[0].initial_folder, GetParam().folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredPath,
+                         ::testing::Values(StartFolderCase{"Folder", "/home/u/fw/", "/home/u/fw"},
+                                           StartFolderCase{"Root", "/", "/"},
+                                           StartFolderCase{"Empty", "", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FormMainTest, UpdateRefillsThePortListAndKeepsTheTypedPort) {
+  ports_ = {"/dev/ttyS0"};
+  Start();
+  auto& com = Find<QComboBox>("CBcom");
+  com.setFocus();
+  QTest::keyClicks(&com, "/dev/ttyACM7");
+  ports_ = {"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"};
+  Find<QPushButton>("BTNcom").click();
+  EXPECT_EQ(ControlState(com), "/dev/ttyACM7|/dev/ttyS0|/dev/ttyUSB0|/dev/ttyUSB1");
+  EXPECT_EQ(form_->ControlsToSettings().COM, "/dev/ttyACM7");
+}
+
+TEST_F(FormMainTest, PortListErrorAtStartIsShownAndTheStoredSettingsStillLoad) {
+  WriteFile(settings_file_, kStoredFile);
+  ports_ = {"/dev/ttyS0", "ttyS3", "ttyUSB0"};
+  port_failure_ = "'ttyS3' の取得に失敗しました";
+  Start();
+  EXPECT_THAT(messages_.errors, ElementsAre("'ttyS3' の取得に失敗しました"));
+  // The list shows what the refresh got as far as it came.
+  EXPECT_EQ(ControlState(Find("CBcom")), "/dev/ttyUSB1|/dev/ttyS0|ttyS3|ttyUSB0");
+  EXPECT_EQ(ControlState(Find("EDosc")), "14746");
+
+  // Nothing stored is lost by the next close.
+  Find<QPushButton>("BTNfile").click();
+  EXPECT_TRUE(form_->close());
+  EXPECT_EQ(StoredFile(), kStoredFile);
+}
+
+struct BrowseCase {
+  const char* button;
+  const char* edit;
+  bool image;  // image filter, else program filter
+};
+
+void PrintTo(const BrowseCase& c, std::ostream* out) { *out << c.button; }
+
+const FileFilter kProgramFilter = {{"*", "*"}};
+const FileFilter kImageFilter = {{"Intel Hex, Binary(*.hex,*.bin)", "*.hex;*.bin"},
+                                 {"Intel Hex(*.hex)", "*.hex"},
+                                 {"Binary(*.bin)", "*.bin"}};
+
+class Browse : public FormMainTest, public ::testing::WithParamInterface<BrowseCase> {
+ protected:
+  std::map<std::string, std::string> EditTexts() const {
+    std::map<std::string, std::string> texts;
+    for (const QLineEdit* edit : form_->findChildren<QLineEdit*>()) {
+      if (!edit->objectName().isEmpty())
+        texts[ToStdString(edit->objectName())] = ControlState(*edit);
+    }
+    return texts;
+  }
+};
+
+TEST_P(Browse, ConfirmedPutsTheFullPathInItsBoxAndTheFocusOnIt) {
+  Start();
+  auto& edit = Find<QLineEdit>(GetParam().edit);
+  edit.setText("typed name");
+  auto others = EditTexts();
+  dialog_.answers.push_back(OpenFileChoice{"/home/u/chosen file", 1});
+  Find<QPushButton>(GetParam().button).click();
+
+  ASSERT_EQ(dialog_.requests.size(), 1u);
+  EXPECT_EQ(dialog_.requests[0].file_name, "typed name");
+  EXPECT_EQ(dialog_.requests[0].filter, GetParam().image ? kImageFilter : kProgramFilter);
+  EXPECT_EQ(edit.text(), "/home/u/chosen file");
+  EXPECT_EQ(QApplication::focusWidget(), &edit);
+  others[GetParam().edit] = "/home/u/chosen file";
+  EXPECT_EQ(EditTexts(), others);
+}
+
+TEST_P(Browse, CancelledChangesNothing) {
+  Start();
+  Find<QLineEdit>(GetParam().edit).setText("/opt/tools/name");
+  auto& button = Find<QPushButton>(GetParam().button);
+  button.setFocus();
+  const auto before = EditTexts();
+  button.click();
+  ASSERT_EQ(dialog_.requests.size(), 1u);
+  EXPECT_EQ(EditTexts(), before);
+  EXPECT_EQ(QApplication::focusWidget(), &button);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, Browse,
+                         ::testing::Values(BrowseCase{"BTNlpc21isp", "EDlpc21isp", false},
+                                           BrowseCase{"BTNlpcsp", "EDlpcsp", false},
+                                           BrowseCase{"Button3", "EDobjcopy", false},
+                                           BrowseCase{"Button5", "EDteraterm", false},
+                                           BrowseCase{"BTNfile", "EDfile", true}),
+                         [](const auto& info) { return std::string(info.param.button); });
+
+struct PathAtCloseCase {
+  const char* name;
+  const char* button;  // none: no Browse in this run
+  const char* edit_text;
+  std::optional<std::string> chosen;
+  const char* stored_path;
+};
+
+void PrintTo(const PathAtCloseCase& c, std::ostream* out) { *out << c.name; }
+
+class PathAtClose : public FormMainTest, public ::testing::WithParamInterface<PathAtCloseCase> {};
+
+TEST_P(PathAtClose, IsTheFolderOfTheDialogsLastFileName) {
+  WriteFile(settings_file_, "[TOVMIR]\nPATH=/stored/before/\n");
+  Start();
+  const PathAtCloseCase& c = GetParam();
+  if (c.button != nullptr) {
+    Find<QLineEdit>("EDlpcsp").setText(c.edit_text);
+    if (c.chosen) dialog_.answers.push_back(OpenFileChoice{*c.chosen, 1});
+    Find<QPushButton>(c.button).click();
+  }
+  EXPECT_TRUE(form_->close());
+  EXPECT_EQ(StoredSettings().PATH, c.stored_path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PathAtClose,
+    ::testing::Values(PathAtCloseCase{"NoBrowse", nullptr, "", std::nullopt, ""},
+                      PathAtCloseCase{"CancelledOnBareName", "BTNlpcsp", "lpcsp", std::nullopt, ""},
+                      PathAtCloseCase{"CancelledOnFullPath", "BTNlpcsp", "/opt/lpc/lpcsp",
+                                      std::nullopt, "/opt/lpc/"},
+                      PathAtCloseCase{"Confirmed", "BTNlpcsp", "lpcsp", "/home/u/bin/lpcsp",
+                                      "/home/u/bin/"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FormMainTest, TheFilterEntryLastConfirmedStaysActiveWhicheverButtonOpens) {
+  Start();
+  auto& image = Find<QPushButton>("BTNfile");
+  auto& program = Find<QPushButton>("BTNlpcsp");
+  const auto active_entries = [&] {
+    std::vector<int> entries;
+    for (const OpenFileRequest& request : dialog_.requests) entries.push_back(request.filter_index);
+    return entries;
+  };
+  dialog_.answers = {OpenFileChoice{"/fw/blink.bin", 3}, std::nullopt, std::nullopt, std::nullopt,
+                     OpenFileChoice{"/bin/lpcsp", 1},    std::nullopt};
+  image.click();    // confirmed with entry 3
+  image.click();    // cancelled
+  program.click();  // cancelled: entry 3 stays
+  image.click();    // cancelled
+  program.click();  // confirmed with its only entry
+  image.click();
+  EXPECT_THAT(active_entries(), ElementsAre(1, 3, 3, 3, 3, 1));
+}
+
+struct KeyCase {
+  const char* name;
+  const char* focus;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  const char* outcome;  // "write", "browse <the dialog's file name>" or "nothing"
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
+class KeyPress : public FormMainTest, public ::testing::WithParamInterface<KeyCase> {
+ protected:
+  std::string Outcome() const {
+    if (!launches_.empty()) return "write";
+    if (!dialog_.requests.empty()) return "browse " + dialog_.requests[0].file_name;
+    return "nothing";
+  }
+};
+
+TEST_P(KeyPress, EnterRunsTheDefaultButtonOrTheFocusedButton) {
+  Start();
+  Find<QLineEdit>("EDfile").setText("blink.hex");
+  auto& focus = Find(GetParam().focus);
+  focus.setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), &focus);
+  QTest::keyClick(&focus, GetParam().key, GetParam().modifiers);
+  EXPECT_EQ(Outcome(), GetParam().outcome);
+  EXPECT_TRUE(form_->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyPress,
+    ::testing::Values(
+        KeyCase{"ReturnInFileBox", "EDfile", Qt::Key_Return, Qt::NoModifier, "write"},
+        KeyCase{"KeypadEnterInFileBox", "EDfile", Qt::Key_Enter, Qt::KeypadModifier, "write"},
+        KeyCase{"ReturnInPortBox", "CBcom", Qt::Key_Return, Qt::NoModifier, "write"},
+        KeyCase{"ReturnOnCheckBox", "CBsum", Qt::Key_Return, Qt::NoModifier, "write"},
+        KeyCase{"ReturnOnWriteButton", "BTNwrite", Qt::Key_Return, Qt::NoModifier, "write"},
+        KeyCase{"ReturnOnFileBrowse", "BTNfile", Qt::Key_Return, Qt::NoModifier,
+                "browse blink.hex"},
+        KeyCase{"EnterOnTerminalBrowse", "Button5", Qt::Key_Enter, Qt::KeypadModifier,
+                "browse ttermpro"},
+        KeyCase{"ShiftReturn", "EDfile", Qt::Key_Return, Qt::ShiftModifier, "nothing"},
+        KeyCase{"ControlReturn", "EDfile", Qt::Key_Return, Qt::ControlModifier, "nothing"},
+        KeyCase{"AltReturn", "EDfile", Qt::Key_Return, Qt::AltModifier, "nothing"},
+        KeyCase{"Escape", "EDfile", Qt::Key_Escape, Qt::NoModifier, "nothing"},
+        KeyCase{"EscapeOnButton", "BTNconvert", Qt::Key_Escape, Qt::NoModifier, "nothing"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FormMainTest, EnterInTheFileBoxStartsTheProgrammerAndReportsItsEnd) {
+  exit_code_ = 7;
+  Start();
+  Find<QComboBox>("CBcom").setEditText("/dev/ttyUSB0");
+  auto& file = Find<QLineEdit>("EDfile");
+  file.setText(ToQString(folder_ / "blink.hex"));
+  file.setFocus();
+  QTest::keyClick(&file, Qt::Key_Return);
+
+  ASSERT_EQ(launches_.size(), 1u);
+  EXPECT_EQ(launches_[0].file, "lpc21isp");
+  EXPECT_EQ(launches_[0].parameters, R"(-control -hex "blink.hex" /dev/ttyUSB0 115200 12000)");
+  EXPECT_EQ(launches_[0].directory, folder_.path());
+  const auto& status = Find<QLabel>("StatusPanel0");
+  EXPECT_EQ(status.text(), "Wait");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return status.text() == "Done 7"; }, 2000))
+      << "status " << ToStdString(status.text());
+}
+
+struct ActionCase {
+  const char* name;
+  const char* button;
+  const char* file;
+  const char* teraterm;
+  const char* status;    // the first panel afterwards
+  const char* launched;  // the program started, or empty
+};
+
+void PrintTo(const ActionCase& c, std::ostream* out) { *out << c.name; }
+
+class ActionButton : public FormMainTest, public ::testing::WithParamInterface<ActionCase> {};
+
+TEST_P(ActionButton, RunsItsWorkOnTheControlsAsTheyStand) {
+  Start();
+  const ActionCase& c = GetParam();
+  Find<QLineEdit>("EDfile").setText(c.file);
+  Find<QLineEdit>("EDteraterm").setText(c.teraterm);
+  Find<QPushButton>(c.button).click();
+  EXPECT_EQ(Find<QLabel>("StatusPanel0").text(), c.status);
+  std::string launched;
+  for (const auto& launch : launches_) launched += launch.file;
+  EXPECT_EQ(launched, c.launched);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ActionButton,
+    ::testing::Values(ActionCase{"ConvertNotBinary", "BTNconvert", "/fw/blink.elf", "ttermpro",
+                                 "Not binary.", ""},
+                      ActionCase{"WriteWithoutFile", "BTNwrite", "", "ttermpro", "File not found.",
+                                 ""},
+                      ActionCase{"TerminalStarts", "BTNterm", "", "/opt/tt/ttermpro",
+                                 "Please select file and click write.", "/opt/tt/ttermpro"},
+                      ActionCase{"TerminalMissing", "BTNterm", "", "", "Terminal not found.", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PageCase {
+  const char* button;
+  const char* const* address;
+};
+
+void PrintTo(const PageCase& c, std::ostream* out) { *out << c.button; }
+
+class WebPageButton : public FormMainTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(WebPageButton, OpensItsPage) {
+  Start();
+  Find<QPushButton>(GetParam().button).click();
+  EXPECT_THAT(opened_pages_, ElementsAre(*GetParam().address));
+  EXPECT_EQ(Find<QLabel>("StatusPanel0").text(), "Please select file and click write.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, WebPageButton,
+                         ::testing::Values(PageCase{"Button1", &kLpc21ispPage},
+                                           PageCase{"Button2", &kLpcspPage},
+                                           PageCase{"Button4", &kToolchainPage},
+                                           PageCase{"Button6", &kTeraTermPage}),
+                         [](const auto& info) { return std::string(info.param.button); });
+
+TEST_F(FormMainTest, FailedSaveAtCloseKeepsTheWindowOpenAndTheNextCloseTriesAgain) {
+  WriteFile(settings_file_, kFirstFile);
+  namespace fs = std::filesystem;
+  fs::permissions(settings_file_, fs::perms::owner_read | fs::perms::group_read);
+  Start();
+  Find<QLineEdit>("EDosc").setText("14746");
+
+  EXPECT_FALSE(form_->close());
+  EXPECT_TRUE(form_->isVisible());
+  EXPECT_THAT(messages_.errors, ElementsAre(settings_file_ + " に書き込めません"));
+  EXPECT_EQ(StoredFile(), kFirstFile);
+
+  fs::permissions(settings_file_, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_TRUE(form_->close());
+  EXPECT_FALSE(form_->isVisible());
+  EXPECT_EQ(messages_.errors.size(), 1u);
+  EXPECT_EQ(StoredSettings().OSC, "14746");
+}
+
+TEST_F(FormMainTest, WindowUsesTheJapaneseFontAndTheStatusBarTheSystemsFont) {
+  Start();
+  const QStringList installed = QFontDatabase::families();
+  const QString expected = installed.contains(QStringLiteral("ＭＳ Ｐゴシック"))
+                               ? QStringLiteral("ＭＳ Ｐゴシック")
+                               : QStringLiteral("IPAPGothic");
+  ASSERT_TRUE(installed.contains(expected)) << "fonts-ipafont-gothic is missing";
+  for (const char* name : {"EDfile", "Label1", "BTNwrite", "GroupBox2"}) {
+    EXPECT_EQ(QFontInfo(Find(name).font()).family(), expected) << name;
+    EXPECT_EQ(Find(name).font().pixelSize(), 12) << name;
+  }
+  const QFont system = QApplication::font(&Find<QStatusBar>("StatusBar"));
+  EXPECT_EQ(Find("StatusPanel0").font().family(), system.family());
+  EXPECT_EQ(Find("StatusPanel0").font().pointSizeF(), system.pointSizeF());
+}
+
+}  // namespace
+}  // namespace tovmir
