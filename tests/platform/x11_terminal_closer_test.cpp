@@ -10,9 +10,8 @@
 #include "helpers/eventually.h"
 #include "helpers/fake_programmer.h"
 #include "helpers/scoped_environment.h"
+#include "helpers/terminal_windows.h"
 #include "platform/launcher_factory.h"
-#include "platform/posix/x11_session.h"
-#include "platform/posix/x11_window_search.h"
 
 namespace tovmir {
 namespace {
@@ -24,28 +23,13 @@ constexpr const char* kTitle = "COM3:9600baud - Tera Term VT";
 
 class X11TerminalCloserTest : public ::testing::Test {
  protected:
-  // Whether a window of that title is mapped. xterm acts on a close request only once it has
-  // mapped its window; one that comes earlier is lost.
-  bool WindowShows(const std::string& title) const {
-    const X11Session session;
-    if (session.display() == nullptr) return false;
-    for (const Window window : WindowsTitled(session.display(), title)) {
-      XWindowAttributes attributes{};
-      if (XGetWindowAttributes(session.display(), window, &attributes) != 0 &&
-          attributes.map_state == IsViewable) {
-        return true;
-      }
-    }
-    return false;
-  }
-
   // An xterm under that title, once its window shows. It ends when its window closes, and in any
   // case after 20 s, so that none outlasts a failed test for long.
   std::unique_ptr<Process> StartTerminal(const std::string& title) {
     std::unique_ptr<Process> process =
         launcher_->LaunchTool("xterm", "-T " + QuoteArgument(title) + " -e sleep 20", "");
     EXPECT_TRUE(process) << "cannot start xterm: error " << launcher_->LastError();
-    EXPECT_TRUE(process && testing::Eventually([&] { return WindowShows(title); }))
+    EXPECT_TRUE(process && testing::Eventually([&] { return testing::WindowShows(title); }))
         << "no window titled " << title << " showed up";
     return process;
   }
@@ -75,7 +59,7 @@ TEST_F(X11TerminalCloserWithDisplayTest, TerminalOfThatTitleEndsAndTheCallReturn
 
   EXPECT_LT(TimeClose(kTitle, *terminal), 900ms);
   EXPECT_TRUE(terminal->Wait(0ms));
-  EXPECT_FALSE(WindowShows(kTitle));
+  EXPECT_FALSE(testing::WindowShows(kTitle));
 }
 
 TEST_F(X11TerminalCloserWithDisplayTest, TerminalAlreadyGoneReturnsAtOnce) {
@@ -96,7 +80,7 @@ TEST_F(X11TerminalCloserWithDisplayTest, TerminalOfAnotherTitleStaysAndTheWaitTa
   EXPECT_GE(took, 950ms);
   EXPECT_LT(took, 5s);
   EXPECT_FALSE(terminal->Wait(0ms));
-  EXPECT_TRUE(WindowShows(other_title));
+  EXPECT_TRUE(testing::WindowShows(other_title));
 
   closer_->CloseTerminal(other_title, *terminal);
   EXPECT_TRUE(terminal->Wait(0ms));
