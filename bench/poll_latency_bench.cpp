@@ -1,0 +1,217 @@
+// How soon the workflow reports a programmer's end as "Done " on the window's 100 ms wait timer,
+// and how much CPU time it spends per second while it watches a running programmer. The
+// reference run polls a plain child with waitid on the same Qt timer: the best that polling on
+// that tick can do. Both are printed side by side with their ratio.
+//
+// Usage: poll_latency_bench
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "common/path_operations.h"
+#include "flash/flash_workflow.h"
+#include "helpers/fake_programmer.h"
+#include "helpers/scoped_environment.h"
+#include "platform/image_files_factory.h"
+#include "platform/launcher_factory.h"
+
+extern char** environ;
+
+namespace tovmir {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+constexpr int kRuns = 20;
+constexpr int kTickMs = 100;
+constexpr int kWatchMs = 10000;
+
+const std::string kRecord =
+    (std::filesystem::temp_directory_path() / "tovmir-poll-bench-runs").string();
+
+// When the process ended, seen through its own pidfd in a thread of its own.
+class ExitWatcher {
+ public:
+  explicit ExitWatcher(pid_t pid)
+      : pidfd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))), thread_([this] {
+          pollfd entry{pidfd_, POLLIN, 0};
+          while (poll(&entry, 1, -1) < 0) {
+          }
+          ended_ = Clock::now();
+        }) {}
+  ~ExitWatcher() { close(pidfd_); }
+  Clock::time_point Ended() {
+    thread_.join();
+    return ended_;
+  }
+
+ private:
+  int pidfd_;
+  Clock::time_point ended_;
+  std::thread thread_;
+};
+
+double CpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The window's side of the workflow, on a real Qt timer.
+class BenchWindow final : public StatusLine, public WaitTimer, public FileErrorMessage {
+ public:
+  BenchWindow() {
+    timer_.setInterval(kTickMs);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { workflow_->PollFlashTool(); });
+  }
+  void ShowStatus(const std::string& text) override {
+    if (!text.starts_with(kDoneStatus)) return;
+    done_ = Clock::now();
+    QCoreApplication::quit();
+  }
+  void Start() override {
+    if (!timer_.isActive()) timer_.start();
+  }
+  void Stop() override { timer_.stop(); }
+  void Show() override {}
+
+  // Writes an image with the fake programmer as lpc21isp and runs the event loop until "Done ".
+  Clock::time_point WriteAndWatch() {
+    workflow_->WriteImage(settings_);
+    QCoreApplication::exec();
+    return done_;
+  }
+
+ private:
+  Settings settings_ = [] {
+    Settings settings = DefaultSettings();
+    settings.LPC21ISP = testing::kFakeProgrammer;
+    settings.FILE = (std::filesystem::temp_directory_path() / "blink.bin").string();
+    return settings;
+  }();
+  QTimer timer_;
+  Clock::time_point done_;
+  std::unique_ptr<ProgramLauncher> launcher_ = MakeProgramLauncher(0);
+  std::unique_ptr<TerminalCloser> closer_ = MakeTerminalCloser();
+  std::unique_ptr<ImageFiles> files_ = MakeImageFiles();
+  std::unique_ptr<FlashWorkflow> workflow_ = std::make_unique<FlashWorkflow>(
+      FlashServices{*launcher_, *closer_, *files_, *this, *this, *this}, ExecutableFolder());
+};
+
+// The reference: the same program started plainly and polled with waitid on the same timer.
+Clock::time_point ReferenceWatch() {
+  pid_t pid = 0;
+  char* argv[] = {const_cast<char*>(testing::kFakeProgrammer), nullptr};
+  if (posix_spawn(&pid, testing::kFakeProgrammer, nullptr, nullptr, argv, environ) != 0) {
+    std::perror("posix_spawn");
+    std::exit(1);
+  }
+  Clock::time_point done;
+  QTimer timer;
+  timer.setInterval(kTickMs);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG) == 0 && info.si_pid != 0) {
+      done = Clock::now();
+      timer.stop();
+      QCoreApplication::quit();
+    }
+  });
+  timer.start();
+  QCoreApplication::exec();
+  return done;
+}
+
+// The process id of the latest fake run, once it has recorded itself.
+pid_t LatestFakePid() {
+  for (;;) {
+    const std::vector<testing::FakeRun> runs = testing::ReadFakeRuns(kRecord);
+    if (!runs.empty()) return static_cast<pid_t>(runs.back().pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+struct Figures {
+  double median_ms;
+  double max_ms;
+  double cpu_ms_per_s;
+};
+
+template <typename Watch>
+Figures Measure(Watch watch) {
+  std::mt19937 random(42);
+  std::uniform_int_distribution<int> delay_ms(150, 450);
+  std::vector<double> latencies;
+  for (int run = 0; run < kRuns; ++run) {
+    std::filesystem::remove(kRecord);
+    const testing::ScopedEnvironment delay(testing::kFakeDelayVariable,
+                                           std::to_string(delay_ms(random)));
+    std::unique_ptr<ExitWatcher> exit;
+    const Clock::time_point done =
+        watch([&] { exit = std::make_unique<ExitWatcher>(LatestFakePid()); });
+    latencies.push_back(Milliseconds(done - exit->Ended()).count());
+  }
+  std::sort(latencies.begin(), latencies.end());
+
+  const testing::ScopedEnvironment delay(testing::kFakeDelayVariable, std::to_string(kWatchMs));
+  // Watching begins once the program runs: its start is not part of it.
+  double cpu_before = 0;
+  Clock::time_point start;
+  watch([&] {
+    cpu_before = CpuMilliseconds();
+    start = Clock::now();
+  });
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return {(latencies[kRuns / 2 - 1] + latencies[kRuns / 2]) / 2, latencies.back(),
+          (CpuMilliseconds() - cpu_before) / seconds};
+}
+
+}  // namespace
+}  // namespace tovmir
+
+int main(int argc, char** argv) {
+  using namespace tovmir;
+  QCoreApplication application(argc, argv);
+  const testing::ScopedEnvironment record(testing::kFakeRecordVariable, kRecord);
+  BenchWindow window;
+
+  // Each watch starts the program, calls started() once it runs, and returns when it saw the end.
+  const Figures tool = Measure([&](const auto& started) {
+    QTimer::singleShot(0, [&] { started(); });
+    return window.WriteAndWatch();
+  });
+  const Figures reference = Measure([&](const auto& started) {
+    QTimer::singleShot(0, [&] { started(); });
+    return ReferenceWatch();
+  });
+  std::filesystem::remove(kRecord);
+
+  std::printf(
+      "Programmer end to \"Done \" on the 100 ms wait timer, %d runs; CPU while watching %d s\n",
+      kRuns, kWatchMs / 1000);
+  std::printf("%-26s %10s %10s %8s\n", "", "tool", "reference", "ratio");
+  std::printf("%-26s %10.1f %10.1f %8.2f\n", "median latency ms", tool.median_ms,
+              reference.median_ms, tool.median_ms / reference.median_ms);
+  std::printf("%-26s %10.1f %10.1f %8.2f\n", "max latency ms", tool.max_ms, reference.max_ms,
+              tool.max_ms / reference.max_ms);
+  std::printf("%-26s %10.3f %10.3f %8.2f\n", "CPU ms per second watched", tool.cpu_ms_per_s,
+              reference.cpu_ms_per_s, tool.cpu_ms_per_s / reference.cpu_ms_per_s);
+  std::printf(
+      "targets: median at most 60 ms (%.1f), none above 110 ms (%.1f), CPU under 1 ms/s (%.3f)\n",
+      tool.median_ms, tool.max_ms, tool.cpu_ms_per_s);
+  const bool met = tool.median_ms <= 60 && tool.max_ms <= 110 && tool.cpu_ms_per_s < 1;
+  return met ? 0 : 1;
+}

@@ -1,0 +1,151 @@
+#include "platform/posix/spawn_launcher.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "common/argument_quoting.h"
+#include "platform/launcher_factory.h"
+#include "platform/posix/pidfd_process.h"
+
+namespace tovmir {
+namespace {
+
+// A program file ready for posix_spawn, or the errno of the failed lookup.
+struct Program {
+  std::string path;
+  int error = 0;
+};
+
+// The child changes its folder before exec, so every relative name is made absolute against the
+// tool's current folder first.
+Program Absolute(const std::string& path) {
+  if (path.starts_with('/')) return {path};
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  if (error) return {"", error.value()};
+  return {(folder / path).string()};
+}
+
+// As execvp looks: the first executable regular file of that name in the PATH folders (an empty
+// entry is the current folder, no PATH means glibc's default); EACCES when only files that can't
+// be executed were found.
+Program SearchPath(const std::string& name) {
+  const char* variable = std::getenv("PATH");
+  const std::string_view folders = variable != nullptr ? variable : "/bin:/usr/bin";
+  bool denied = false;
+  for (std::size_t start = 0; start <= folders.size();) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string_view::npos) end = folders.size();
+    const std::string_view folder = folders.substr(start, end - start);
+    start = end + 1;
+    const std::string candidate = (folder.empty() ? "." : std::string(folder)) + "/" + name;
+    struct stat status {};
+    if (stat(candidate.c_str(), &status) != 0) continue;
+    if (S_ISREG(status.st_mode) && access(candidate.c_str(), X_OK) == 0) return Absolute(candidate);
+    denied = true;
+  }
+  return {"", denied ? EACCES : ENOENT};
+}
+
+Program Find(const std::string& file) {
+  if (file.empty()) return {"", ENOENT};
+  if (file.find('/') == std::string::npos) return SearchPath(file);
+  return Absolute(file);
+}
+
+// posix_spawn's file actions and attributes for one start, released on every way out.
+class SpawnSetup {
+ public:
+  SpawnSetup() {
+    posix_spawn_file_actions_init(&actions_);
+    posix_spawnattr_init(&attributes_);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+  ~SpawnSetup() {
+    posix_spawnattr_destroy(&attributes_);
+    posix_spawn_file_actions_destroy(&actions_);
+  }
+
+  // 0, or the errno of the step that failed.
+  int Prepare(const std::string& directory) {
+    if (const int error =
+            posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0)) {
+      return error;
+    }
+    if (!directory.empty()) {
+      if (const int error = posix_spawn_file_actions_addchdir_np(&actions_, directory.c_str())) {
+        return error;
+      }
+    }
+    // A group of its own: signals meant for the tool's group (Ctrl+C in its terminal) spare it.
+    if (const int error = posix_spawnattr_setpgroup(&attributes_, 0)) return error;
+    return posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP);
+  }
+
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attributes_;
+};
+
+}  // namespace
+
+std::unique_ptr<Process> SpawnLauncher::LaunchTool(const std::string& file,
+                                                   const std::string& parameters,
+                                                   const std::string& directory) {
+  const Program program = Find(file);
+  if (program.error != 0) return Fail(program.error);
+
+  std::vector<std::string> arguments = SplitArguments(parameters);
+  arguments.insert(arguments.begin(), file);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  SpawnSetup setup;
+  if (const int error = setup.Prepare(directory)) return Fail(error);
+  pid_t pid = 0;
+  // glibc reports a failed folder change or exec of the child here, as the call's result.
+  if (const int error = posix_spawn(&pid, program.path.c_str(), setup.actions(), setup.attributes(),
+                                    argv.data(), environ)) {
+    return Fail(error);
+  }
+
+  // Through syscall: Debian 12's <sys/pidfd.h> declares pidfd_open without C linkage.
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd < 0) {
+    // Without a handle nobody could wait for it or reap it: take the start back.
+    const int error = errno;
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return Fail(error);
+  }
+  return std::make_unique<PidfdProcess>(pidfd);
+}
+
+std::unique_ptr<Process> SpawnLauncher::Fail(int error) {
+  last_error_ = static_cast<std::uint32_t>(error);
+  return nullptr;
+}
+
+std::unique_ptr<ProgramLauncher> MakeProgramLauncher(std::uintptr_t /*owner_window*/) {
+  return std::make_unique<SpawnLauncher>();
+}
+
+}  // namespace tovmir

@@ -1,0 +1,46 @@
+#include "platform/posix/x11_terminal_closer.h"
+
+#include <chrono>
+
+#include "platform/launcher_factory.h"
+#include "platform/posix/x11_session.h"
+#include "platform/posix/x11_window_search.h"
+
+namespace tovmir {
+namespace {
+
+constexpr std::chrono::milliseconds kCloseWait(1000);
+
+void RequestClose(const std::string& title) {
+  const X11Session session;
+  Display* const display = session.display();
+  if (display == nullptr) return;
+  const std::vector<Window> windows = WindowsTitled(display, title);
+  if (windows.empty()) return;
+  const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+  const Atom delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  for (const Window window : windows) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(delete_window);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+  }
+  // Closing the session at the end of this scope sends the requests before the wait begins.
+}
+
+}  // namespace
+
+void X11TerminalCloser::CloseTerminal(const std::string& title, Process& process) {
+  RequestClose(title);
+  process.Wait(kCloseWait);
+}
+
+std::unique_ptr<TerminalCloser> MakeTerminalCloser() {
+  return std::make_unique<X11TerminalCloser>();
+}
+
+}  // namespace tovmir

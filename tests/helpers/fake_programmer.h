@@ -1,0 +1,41 @@
+#pragma once
+
+// fake_programmer stands in for lpc21isp, lpcsp, objcopy or any other outside program in tests.
+// Its command line stays exactly the one the tool builds; tests steer it through the environment
+// that it inherits from the test:
+//   FAKE_RECORD     the file to which each run appends one record; without it nothing is written
+//   FAKE_DELAY_MS   milliseconds to wait after writing the record, before ending (default 0)
+//   FAKE_EXIT_CODE  the exit code, in decimal from 0 to 255 (default 0)
+// A record is a row of NUL-terminated fields: the number n of arguments, the working folder, the
+// process id, then argv[0] to argv[n-1] byte for byte. Each record goes out in one write, so the
+// records of runs never mix. When the record can't be written, the program says so on standard
+// error and exits with 125.
+// Tests find the program at kFakeProgrammer and read the records with ReadFakeRuns.
+
+#include <string>
+#include <vector>
+
+namespace tovmir::testing {
+
+inline constexpr const char* kFakeRecordVariable = "FAKE_RECORD";
+inline constexpr const char* kFakeDelayVariable = "FAKE_DELAY_MS";
+inline constexpr const char* kFakeExitCodeVariable = "FAKE_EXIT_CODE";
+inline constexpr int kFakeRecordFailure = 125;
+
+#ifdef TOVMIR_FAKE_PROGRAMMER
+// The absolute path of the built program.
+inline constexpr const char* kFakeProgrammer = TOVMIR_FAKE_PROGRAMMER;
+#endif
+
+// One run as the program recorded it.
+struct FakeRun {
+  std::string folder;
+  long pid = 0;
+  std::vector<std::string> arguments;  // argv, argv[0] first
+};
+
+// The runs recorded in record_file, oldest first; none for a missing file. A record that is
+// still being written is left out.
+std::vector<FakeRun> ReadFakeRuns(const std::string& record_file);
+
+}  // namespace tovmir::testing
