@@ -63,19 +63,6 @@ QFont WindowFont() {
   return font;
 }
 
-// The system's font for a status bar, set with every attribute so that the window's font doesn't
-// leak into it.
-QFont StatusBarFont(const QWidget& status_bar) {
-  QFont font = QApplication::font(&status_bar);
-  font.setFamily(font.family());
-  if (font.pixelSize() > 0) {
-    font.setPixelSize(font.pixelSize());
-  } else {
-    font.setPointSizeF(font.pointSizeF());
-  }
-  return font;
-}
-
 template <typename Widget>
 Widget* Place(Widget* widget, const char* name, QRect geometry) {
   widget->setObjectName(QString::fromLatin1(name));
@@ -127,6 +114,15 @@ QComboBox* AddComboBox(QWidget* parent, const char* name, QRect geometry,
 void SetComboText(QComboBox& combo, const QString& text) {
   combo.setCurrentIndex(combo.findText(text));
   combo.setEditText(text);
+}
+
+bool IsEnter(const QKeyEvent& key) {
+  return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+// Without Shift, Ctrl or Alt; the keypad's own flag doesn't count.
+bool IsPlain(const QKeyEvent& key) {
+  return (key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
 }
 
 std::string Text(const QLineEdit& edit) { return ToStdString(edit.text()); }
@@ -241,8 +237,10 @@ void TFormMain::CreateControls() {
   AddLabel(box, "Label11", "bps", {184, 32});
   BTNterm = AddButton(box, "BTNterm", "Terminal", {328, 24, 121, 25});
 
+  for (QPushButton* button : findChildren<QPushButton*>()) button->installEventFilter(this);
+
   StatusBar = Place(new QStatusBar(this), "StatusBar", {0, 409, 472, 19});
-  StatusBar->setFont(StatusBarFont(*StatusBar));
+  StatusBar->setFont(QApplication::font(StatusBar));  // the system's, not the window's
   StatusBar->setSizeGripEnabled(false);
   StatusPanel0 = new QLabel(StatusBar);
   StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
@@ -309,18 +307,26 @@ void TFormMain::FormClose(QCloseEvent& event) {
 
 void TFormMain::closeEvent(QCloseEvent* event) { FormClose(*event); }
 
-// Enter with no Shift, Ctrl or Alt runs the default button, or presses the focused button.
-// Controls that have no use for Enter pass it on to here.
+// Enter that a control has no use for comes up to the window, and runs the default button.
 void TFormMain::keyPressEvent(QKeyEvent* event) {
-  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  const bool plain =
-      (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
-  if (!enter || !plain) {
+  if (IsEnter(*event) && IsPlain(*event)) {
+    BTNwrite->click();
+  } else {
     QWidget::keyPressEvent(event);
-    return;
   }
-  auto* focused = qobject_cast<QPushButton*>(focusWidget());
-  (focused != nullptr ? focused : BTNwrite)->click();
+}
+
+// A push button takes Enter itself: a plain Enter presses it, any other does nothing. Qt's own
+// default button would also take Enter with a modifier.
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+  auto* button = qobject_cast<QPushButton*>(watched);
+  if (button == nullptr || event->type() != QEvent::KeyPress) {
+    return QWidget::eventFilter(watched, event);
+  }
+  const auto& key = static_cast<const QKeyEvent&>(*event);
+  if (!IsEnter(key)) return false;
+  if (IsPlain(key)) button->click();
+  return true;
 }
 
 // The typed port stays in the box, also when the refresh fails.

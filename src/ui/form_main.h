@@ -56,6 +56,8 @@ class TFormMain final : public QWidget, public StatusLine {
   explicit TFormMain(FormMainServices services);
   ~TFormMain() override;
 
+  // The handlers, named after control and event. An error of the port list or of the save ends
+  // its handler in the general error box; FormClose then leaves the window open.
   void FormCreate();
   void FormClose(QCloseEvent& event);
   void BTNcomClick();
@@ -73,6 +75,8 @@ class TFormMain final : public QWidget, public StatusLine {
   void BTNtermClick();
   void TimerWaitTimer();
 
+  // The binding to the settings record. SettingsToControls takes the fields in key order; the
+  // position as stored, a SELECT other than 1 leaving the radio buttons as they are.
   Settings ControlsToSettings() const;
   void SettingsToControls(const Settings& settings);
 
@@ -81,6 +85,7 @@ class TFormMain final : public QWidget, public StatusLine {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   class TimerWaitControl;

@@ -145,6 +145,17 @@ TEST_P(TabOrder, FollowsEachParentsTabColumnAndSkipsTheUnselectedRadioButton) {
 INSTANTIATE_TEST_SUITE_P(Selected, TabOrder, ::testing::Values("RBlpc21isp", "RBlpcsp"),
                          [](const auto& info) { return std::string(info.param); });
 
+TEST_F(FormMainTest, ArrowKeysStillMoveTheSelectionToTheRadioButtonThatIsNoTabStop) {
+  Start();
+  auto& lpc21isp = Find<QRadioButton>("RBlpc21isp");
+  auto& lpcsp = Find<QRadioButton>("RBlpcsp");
+  lpc21isp.setFocus();
+  QTest::keyClick(&lpc21isp, Qt::Key_Down);
+  EXPECT_TRUE(lpcsp.isChecked());
+  EXPECT_FALSE(lpc21isp.isChecked());
+  EXPECT_EQ(QApplication::focusWidget(), &lpcsp);
+}
+
 TEST_F(FormMainTest, WindowHasAFixedSizeAMinimiseAndACloseButtonButNoMaximise) {
   Start();
   EXPECT_EQ(form_->size(), QSize(472, 428));

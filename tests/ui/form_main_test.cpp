@@ -17,6 +17,9 @@
 #include <map>
 
 #include "helpers/case_names.h"
+#include "helpers/fake_programmer.h"
+#include "helpers/scoped_environment.h"
+#include "platform/launcher_factory.h"
 #include "ui/form_fixture.h"
 #include "ui/qt_text.h"
 #include "ui/web_pages.h"
@@ -411,27 +414,37 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ShiftReturn", "EDfile", Qt::Key_Return, Qt::ShiftModifier, "nothing"},
         KeyCase{"ControlReturn", "EDfile", Qt::Key_Return, Qt::ControlModifier, "nothing"},
         KeyCase{"AltReturn", "EDfile", Qt::Key_Return, Qt::AltModifier, "nothing"},
+        KeyCase{"ControlReturnOnWriteButton", "BTNwrite", Qt::Key_Return, Qt::ControlModifier,
+                "nothing"},
+        KeyCase{"ShiftReturnOnBrowse", "BTNfile", Qt::Key_Return, Qt::ShiftModifier, "nothing"},
         KeyCase{"Escape", "EDfile", Qt::Key_Escape, Qt::NoModifier, "nothing"},
         KeyCase{"EscapeOnButton", "BTNconvert", Qt::Key_Escape, Qt::NoModifier, "nothing"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormMainTest, EnterInTheFileBoxStartsTheProgrammerAndReportsItsEnd) {
-  exit_code_ = 7;
+  const std::string record = folder_ / "runs";
+  const testing::ScopedEnvironment record_to(testing::kFakeRecordVariable, record);
+  const testing::ScopedEnvironment delay(testing::kFakeDelayVariable, "300");
+  const testing::ScopedEnvironment exit_code(testing::kFakeExitCodeVariable, "7");
+  std::filesystem::create_directory(folder_ / "fw");
+  make_launcher_ = MakeProgramLauncher;
   Start();
+  Find<QLineEdit>("EDlpc21isp").setText(testing::kFakeProgrammer);
   Find<QComboBox>("CBcom").setEditText("/dev/ttyUSB0");
   auto& file = Find<QLineEdit>("EDfile");
-  file.setText(ToQString(folder_ / "blink.hex"));
+  file.setText(ToQString(folder_ / "fw/blink.hex"));
   file.setFocus();
   QTest::keyClick(&file, Qt::Key_Return);
 
-  ASSERT_EQ(launches_.size(), 1u);
-  EXPECT_EQ(launches_[0].file, "lpc21isp");
-  EXPECT_EQ(launches_[0].parameters, R"(-control -hex "blink.hex" /dev/ttyUSB0 115200 12000)");
-  EXPECT_EQ(launches_[0].directory, folder_.path());
   const auto& status = Find<QLabel>("StatusPanel0");
   EXPECT_EQ(status.text(), "Wait");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return status.text() == "Done 7"; }, 2000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return status.text() == "Done 7"; }, 5000))
       << "status " << ToStdString(status.text());
+  const std::vector<testing::FakeRun> runs = testing::ReadFakeRuns(record);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_THAT(runs[0].arguments, ElementsAre(testing::kFakeProgrammer, "-control", "-hex",
+                                             "blink.hex", "/dev/ttyUSB0", "115200", "12000"));
+  EXPECT_EQ(runs[0].folder, folder_ / "fw");
 }
 
 struct ActionCase {
