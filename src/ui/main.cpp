@@ -1,21 +1,42 @@
-// Until the main window exists, the tool loads its settings file and saves it back, so that a
-// first start writes the file with every default.
-#include <cstdio>
+// The tool's one window and the real services behind it.
+#include <QApplication>
 
-#include "common/error.h"
+#include "common/path_operations.h"
 #include "config/settings.h"
+#include "platform/image_files_factory.h"
+#include "platform/launcher_factory.h"
 #include "platform/profile_store_factory.h"
+#include "platform/serial_port_list.h"
+#include "ui/application_title.h"
+#include "ui/file_dialog_qt.h"
+#include "ui/form_main.h"
+#include "ui/message_boxes_qt.h"
+#include "ui/web_pages.h"
 
-int main() {
+int main(int argc, char* argv[]) {
   using namespace tovmir;
+  QApplication application(argc, argv);
+  QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+
   const std::unique_ptr<ProfileStore> store = MakeProfileStore();
-  const std::string file = SettingsFilePath();
-  try {
-    SaveSettings(*store, file, LoadSettings(*store, file, DefaultSettings()));
-  } catch (const Error& error) {
-    std::fprintf(stderr, "%s.\n", error.what());
-    return 1;
-  }
-  std::printf("Settings kept in %s\n", file.c_str());
-  return 0;
+  const std::unique_ptr<ImageFiles> image_files = MakeImageFiles();
+  const std::unique_ptr<TerminalCloser> terminal_closer = MakeTerminalCloser();
+  QtMessageBoxes message_boxes;
+  QtOpenFileDialog open_dialog;
+
+  TFormMain form(FormMainServices{
+      .settings_store = *store,
+      .settings_file = SettingsFilePath(),
+      .serial_ports = [](std::vector<std::string>& ports) { SerialPortList(ports); },
+      .make_launcher = MakeProgramLauncher,
+      .terminal_closer = *terminal_closer,
+      .image_files = *image_files,
+      .file_error = message_boxes,
+      .error_box = message_boxes,
+      .open_dialog = open_dialog,
+      .open_web_page = OpenWebPage,
+      .exe_folder = ExecutableFolder(),
+  });
+  form.show();
+  return QApplication::exec();
 }
