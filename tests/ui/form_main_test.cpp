@@ -230,6 +230,8 @@ TEST_F(FormMainTest, UpdateRefillsThePortListAndKeepsTheTypedPort) {
   auto& com = Find<QComboBox>("CBcom");
   com.setFocus();
   QTest::keyClicks(&com, "/dev/ttyACM7");
+  QTest::keyClick(&com, Qt::Key_Return);
+  EXPECT_EQ(ControlState(com), "/dev/ttyACM7|/dev/ttyS0") << "typed text stays out of the list";
   ports_ = {"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"};
   Find<QPushButton>("BTNcom").click();
   EXPECT_EQ(ControlState(com), "/dev/ttyACM7|/dev/ttyS0|/dev/ttyUSB0|/dev/ttyUSB1");
