@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExecutableFolder, IsTheFolderOfTheRunningTest) {
   const std::string folder = ExecutableFolder();
   ASSERT_FALSE(folder.empty());
-  EXPECT_EQ(folder.back(), '/');
-  EXPECT_TRUE(std::filesystem::is_regular_file(folder + "common_test"));
+  EXPECT_TRUE(NativePathSyntax().IsSeparatorAt(folder, folder.size() - 1)) << folder;
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder + "common_test" TOVMIR_EXECUTABLE_SUFFIX));
 }
 
 }  // namespace

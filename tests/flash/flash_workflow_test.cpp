@@ -350,12 +350,11 @@ TEST_F(FlashWorkflowTest, WriteClosesTheTerminalByItsTitleWhenOpened) {
 }
 
 TEST_F(FlashWorkflowTest, TerminalStartsInItsOwnFolder) {
-  settings_.TERATERM = "/opt/tt/ttermpro";
+  settings_.TERATERM = folder_ / "ttermpro";
   workflow_.OpenTerminal(settings_);
-  EXPECT_THAT(launcher_.directories, ElementsAre("/opt/tt/"));
-  EXPECT_THAT(
-      events_,
-      ElementsAre(R"(launch /opt/tt/ttermpro /BAUD=9600 /C=3 /M="/opt/tovmir/tovmir.ttl")"));
+  EXPECT_THAT(launcher_.directories, ElementsAre(folder_.path()));
+  EXPECT_THAT(events_, ElementsAre("launch " + settings_.TERATERM +
+                                   R"( /BAUD=9600 /C=3 /M="/opt/tovmir/tovmir.ttl")"));
 }
 
 TEST_F(FlashWorkflowTest, TerminalNotFoundOrNotStarted) {

@@ -1,8 +1,5 @@
 #include "flash/image_patcher.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -11,6 +8,7 @@
 #include <tuple>
 
 #include "common/file_time.h"
+#include "helpers/file_times.h"
 #include "helpers/image_fixtures.h"
 #include "helpers/temp_folder.h"
 #include "platform/image_files_factory.h"
@@ -88,9 +86,7 @@ TEST_F(ImagePatcherTest, BothSwitchesOffGiveTheSameBytesAndTime) {
   const std::string original = MakeImage(5000);
   Patch(image_, false, false);
   EXPECT_TRUE(ReadFile(image_) == original);
-  struct stat status {};
-  ASSERT_EQ(stat(image_.c_str(), &status), 0);
-  EXPECT_EQ(status.st_mtim.tv_sec, kImageTime - 1);
+  EXPECT_EQ(testing::ModificationTime(image_), kImageTime - 1);
 }
 
 TEST_F(ImagePatcherTest, ImageWithoutStampCarriesTheTimeOfPatching) {
@@ -102,9 +98,7 @@ TEST_F(ImagePatcherTest, ImageWithoutStampCarriesTheTimeOfPatching) {
   Patch(image_, true, true);
 
   EXPECT_TRUE(ReadFile(image_) == ReferencePatch(original, true, true));
-  struct stat status {};
-  ASSERT_EQ(stat(image_.c_str(), &status), 0);
-  EXPECT_GE(status.st_mtim.tv_sec, before - 1);
+  EXPECT_GE(testing::ModificationTime(image_), before - 1);
   EXPECT_EQ(message_.shown, 0);
 }
 
@@ -175,12 +169,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](const TempFolder& f) {
                                     MakeFile(f / "app.bin");
                                     std::filesystem::create_directory(f / "app.tmp");
-                                    return f / "app.bin";
-                                  }},
-                      RefusalCase{"CopysNameLinksToTheImage",
-                                  [](const TempFolder& f) {
-                                    MakeFile(f / "app.bin");
-                                    std::filesystem::create_symlink("app.bin", f / "app.tmp");
                                     return f / "app.bin";
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });

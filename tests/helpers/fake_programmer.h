@@ -5,11 +5,13 @@
 // that it inherits from the test:
 //   FAKE_RECORD     the file to which each run appends one record; without it nothing is written
 //   FAKE_DELAY_MS   milliseconds to wait after writing the record, before ending (default 0)
-//   FAKE_EXIT_CODE  the exit code, in decimal from 0 to 255 (default 0)
+//   FAKE_EXIT_CODE  the exit code in decimal (default 0): 0 to 255 on POSIX; on Windows any int,
+//                   -1 giving 4294967295
 // A record is a row of NUL-terminated fields: the number n of arguments, the working folder, the
-// process id, then argv[0] to argv[n-1] byte for byte. Each record goes out in one write, so the
-// records of runs never mix. When the record can't be written, the program says so on standard
-// error and exits with 125.
+// process id, how it was asked to show its window (on Windows the show command of its startup
+// information, 5 for SW_SHOW; elsewhere empty), then argv[0] to argv[n-1] byte for byte. Each
+// record goes out in one write, so the records of runs never mix. When the record can't be
+// written, the program says so on standard error and exits with 125.
 // Tests find the program at kFakeProgrammer and read the records with ReadFakeRuns.
 
 #include <string>
@@ -31,6 +33,7 @@ inline constexpr const char* kFakeProgrammer = TOVMIR_FAKE_PROGRAMMER;
 struct FakeRun {
   std::string folder;
   long pid = 0;
+  std::string show_command;
   std::vector<std::string> arguments;  // argv, argv[0] first
 };
 

@@ -1,13 +1,8 @@
 #include "helpers/image_fixtures.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <random>
-#include <stdexcept>
 
 #include "helpers/temp_folder.h"
 
@@ -48,40 +43,22 @@ std::string ReferencePatch(std::string image, bool checksum, bool crp) {
   return image;
 }
 
-std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;
-  return std::mktime(&local);
-}
-
-void SetModificationTime(const std::string& file, std::time_t time) {
-  const timespec times[2] = {{0, UTIME_OMIT}, {time, 0}};
-  if (utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
-    throw std::runtime_error("cannot set the time of " + file);
-}
-
 std::map<std::string, std::string> FolderListing(const std::string& folder) {
+  namespace fs = std::filesystem;
   std::map<std::string, std::string> listing;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    const std::string path = entry.path().string();
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0) throw std::runtime_error("cannot stat " + path);
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const fs::file_status status = fs::symlink_status(entry.path());
     std::string description = "other";
-    if (S_ISREG(status.st_mode)) description = "file";
-    if (S_ISDIR(status.st_mode)) description = "folder";
-    if (S_ISLNK(status.st_mode))
-      description = "link to " + std::filesystem::read_symlink(entry.path()).string();
-    description += " mode " + std::to_string(status.st_mode & 07777) + " time " +
-                   std::to_string(status.st_mtim.tv_sec) + "." +
-                   std::to_string(status.st_mtim.tv_nsec);
-    if (S_ISREG(status.st_mode)) {
-      const std::string contents = ReadFile(path);
+    if (fs::is_regular_file(status)) description = "file";
+    if (fs::is_directory(status)) description = "folder";
+    if (fs::is_symlink(status)) description = "link to " + fs::read_symlink(entry.path()).string();
+    description += " mode " + std::to_string(static_cast<unsigned>(status.permissions()));
+    if (!fs::is_symlink(status)) {
+      description +=
+          " time " + std::to_string(fs::last_write_time(entry.path()).time_since_epoch().count());
+    }
+    if (fs::is_regular_file(status)) {
+      const std::string contents = ReadFile(entry.path().string());
       description += " size " + std::to_string(contents.size()) + " hash " +
                      std::to_string(std::hash<std::string>{}(contents));
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <ctime>
 #include <map>
 #include <string>
 
@@ -14,14 +13,9 @@ std::string RandomImage(std::size_t size, unsigned seed);
 // The image as the patch rules give it, worked out byte by byte without the tool's code.
 std::string ReferencePatch(std::string image, bool checksum, bool crp);
 
-// A local date and time as the system clock counts it.
-std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second);
-
-// Sets the file's last-write time; fails the test on error.
-void SetModificationTime(const std::string& file, std::time_t time);
-
-// Every entry of the folder by name, described by kind, mode, last-write time in nanoseconds,
-// size and a hash of the contents, so that any change to a file shows as a difference.
+// Every entry of the folder by name, described by kind, mode (on Windows: read-only or not),
+// last-write time at the file system's resolution, size and a hash of the contents, so that any
+// change to a file shows as a difference.
 std::map<std::string, std::string> FolderListing(const std::string& folder);
 
 // Counts how often the message is shown.

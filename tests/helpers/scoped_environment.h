@@ -19,4 +19,7 @@ class ScopedEnvironment {
   std::optional<std::string> before_;
 };
 
+// Sets an environment variable of this process, or removes it for no value.
+void PutEnvironment(const std::string& name, const std::optional<std::string>& value);
+
 }  // namespace tovmir::testing

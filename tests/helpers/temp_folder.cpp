@@ -15,7 +15,7 @@ TempFolder::TempFolder() {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("tovmir-test-" + std::to_string(random()));
     if (std::filesystem::create_directory(folder)) {
-      path_ = folder.string() + "/";
+      path_ = folder.string() + static_cast<char>(std::filesystem::path::preferred_separator);
       return;
     }
   }
@@ -24,6 +24,12 @@ TempFolder::TempFolder() {
 
 TempFolder::~TempFolder() {
   std::error_code ignored;
+  // Windows deletes no read-only file.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+    std::filesystem::permissions(
+        entry.path(), std::filesystem::perms::owner_write,
+        std::filesystem::perm_options::add | std::filesystem::perm_options::nofollow, ignored);
+  }
   std::filesystem::remove_all(path_, ignored);
 }
 

@@ -13,7 +13,7 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
   ~TempFolder();
 
-  // The folder, ending with '/'.
+  // The folder, ending with the platform's separator.
   const std::string& path() const { return path_; }
   std::string operator/(std::string_view name) const { return path_ + std::string(name); }
 

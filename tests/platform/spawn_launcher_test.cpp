@@ -15,9 +15,8 @@
 #include <sstream>
 
 #include "helpers/eventually.h"
-#include "helpers/fake_programmer.h"
-#include "helpers/scoped_environment.h"
 #include "helpers/temp_folder.h"
+#include "launcher_fixture.h"
 
 namespace tovmir {
 namespace {
@@ -68,9 +67,9 @@ bool IsZombie(long pid) {
   return status && status->state == 'Z';
 }
 
-// Runs in a folder of its own with the fake programmer's records going there, and a bin/ folder
-// on PATH that holds the fake programmer as "tovmir-fake-tool".
-class SpawnLauncherTest : public ::testing::Test {
+// The fake programmer's records go to a folder of its own, which is also the current folder and
+// holds a bin/ folder on PATH with the fake programmer as "tovmir-fake-tool".
+class SpawnLauncherTest : public testing::LauncherTest {
  protected:
   void SetUp() override {
     std::filesystem::create_directory(folder_ / "bin");
@@ -80,27 +79,9 @@ class SpawnLauncherTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::current_path(tool_folder_); }
 
-  std::unique_ptr<Process> Launch(const std::string& file, const std::string& parameters = "",
-                                  const std::string& directory = "") {
-    return launcher_->LaunchTool(file, parameters, directory);
-  }
-
-  // The one run recorded, once it has been.
-  FakeRun OnlyRun() const {
-    EXPECT_TRUE(Eventually([&] { return !testing::ReadFakeRuns(record_).empty(); }))
-        << "the program recorded no run";
-    const std::vector<FakeRun> runs = testing::ReadFakeRuns(record_);
-    EXPECT_EQ(runs.size(), 1u);
-    return runs.empty() ? FakeRun{} : runs.front();
-  }
-
   const std::filesystem::path tool_folder_ = std::filesystem::current_path();
-  TempFolder folder_;
-  const std::string record_ = folder_ / "runs";
-  const ScopedEnvironment record_variable_{testing::kFakeRecordVariable, record_};
   const ScopedEnvironment path_variable_{
       "PATH", folder_ / "bin:" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "")};
-  const std::unique_ptr<ProgramLauncher> launcher_ = MakeProgramLauncher(0);
 };
 
 struct FileCase {
@@ -130,57 +111,6 @@ INSTANTIATE_TEST_SUITE_P(Files, FindsTheProgram,
                                            FileCase{"DotRelativePath", "./bin/tovmir-fake-tool"},
                                            FileCase{"AbsolutePath", kFakeProgrammer}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(SpawnLauncherTest, EmptyFolderRunsItInTheToolsCurrentFolder) {
-  const std::unique_ptr<Process> process = Launch(kFakeProgrammer);
-  ASSERT_TRUE(process);
-  EXPECT_TRUE(process->Wait(std::nullopt));
-  EXPECT_EQ(OnlyRun().folder, std::filesystem::current_path().string());
-}
-
-struct ArgumentCase {
-  const char* name;
-  std::string parameters;
-  Arguments expected;  // after argv[0]
-};
-
-void PrintTo(const ArgumentCase& row, std::ostream* out) { *out << row.name; }
-
-class PassesTheArguments : public SpawnLauncherTest,
-                           public ::testing::WithParamInterface<ArgumentCase> {};
-
-TEST_P(PassesTheArguments, SplitAsTheWindowsRuntimeSplitsThem) {
-  const std::unique_ptr<Process> process = Launch(kFakeProgrammer, GetParam().parameters);
-  ASSERT_TRUE(process);
-  EXPECT_TRUE(process->Wait(std::nullopt));
-
-  Arguments expected = GetParam().expected;
-  expected.insert(expected.begin(), kFakeProgrammer);
-  EXPECT_EQ(OnlyRun().arguments, expected);
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "out")) << "a shell ran the line";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, PassesTheArguments,
-    ::testing::Values(
-        ArgumentCase{"Empty", "", {}},
-        ArgumentCase{"Lpc21isp",
-                     R"(-control -bin "blink.bin" COM3 115200 12000)",
-                     {"-control", "-bin", "blink.bin", "COM3", "115200", "12000"}},
-        ArgumentCase{"NamesWithBlanks",
-                     R"(-I binary "my fw/blink 2.bin" "my fw/blink 2.hex")",
-                     {"-I", "binary", "my fw/blink 2.bin", "my fw/blink 2.hex"}},
-        ArgumentCase{"BackslashesAreLiteral",
-                     R"(/M="C:\tools dir\tovmir.ttl" a\\b)",
-                     {"/M=C:\\tools dir\\tovmir.ttl", "a\\\\b"}},
-        ArgumentCase{"EscapedQuotes", R"("say \"hi\"" x\"y)", {"say \"hi\"", "x\"y"}},
-        ArgumentCase{"BackslashBeforeClosingQuote", R"("ends in\\" next)", {"ends in\\", "next"}},
-        ArgumentCase{"ShellCharactersAreText",
-                     "$HOME;echo `id` | >out *",
-                     {"$HOME;echo", "`id`", "|", ">out", "*"}},
-        ArgumentCase{"TabsAndRunsOfBlanks", " a \t  b ", {"a", "b"}},
-        ArgumentCase{"Utf8Name", "\"日本 語.hex\"", {"日本 語.hex"}}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 struct FailureCase {
   const char* name;
@@ -214,20 +144,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"MissingFolder", kFakeProgrammer, "no-such-folder/", ENOENT}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class ReportsTheExitCode : public SpawnLauncherTest,
-                           public ::testing::WithParamInterface<std::uint32_t> {};
-
-TEST_P(ReportsTheExitCode, AgainAndAgain) {
-  const ScopedEnvironment code(testing::kFakeExitCodeVariable, std::to_string(GetParam()));
-  const std::unique_ptr<Process> process = Launch(kFakeProgrammer);
-  ASSERT_TRUE(process);
-  EXPECT_TRUE(process->Wait(std::nullopt));
-  EXPECT_EQ(process->ExitCode(), GetParam());
-  EXPECT_EQ(process->ExitCode(), GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Codes, ReportsTheExitCode, ::testing::Values(0u, 1u, 255u));
-
 TEST_F(SpawnLauncherTest, ProgramKilledBySignalGives128PlusItsNumber) {
   const ScopedEnvironment delay(testing::kFakeDelayVariable, "30000");
   const std::unique_ptr<Process> process = Launch(kFakeProgrammer);
@@ -236,17 +152,6 @@ TEST_F(SpawnLauncherTest, ProgramKilledBySignalGives128PlusItsNumber) {
 
   EXPECT_TRUE(process->Wait(std::nullopt));
   EXPECT_EQ(process->ExitCode(), 137u);
-}
-
-TEST_F(SpawnLauncherTest, ShortWaitTellsRunningFromEnded) {
-  const ScopedEnvironment delay(testing::kFakeDelayVariable, "300");
-  const std::unique_ptr<Process> process = Launch(kFakeProgrammer);
-  ASSERT_TRUE(process);
-
-  EXPECT_FALSE(process->Wait(1ms));
-  EXPECT_TRUE(process->Wait(std::nullopt));
-  EXPECT_TRUE(process->Wait(1ms));
-  EXPECT_TRUE(process->Wait(0ms));
 }
 
 TEST_F(SpawnLauncherTest, FirstShortWaitAfterTheEndSaysEnded) {

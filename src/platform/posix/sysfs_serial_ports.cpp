@@ -99,15 +99,6 @@ std::optional<std::string> DeviceBus(const fs::path& entry) {
   return subsystem;
 }
 
-std::string PortReadFailed(std::string_view name) {
-  const std::string_view pattern = kPortReadFailedMessage;
-  const std::size_t at = pattern.find("%s");
-  std::string message(pattern.substr(0, at));
-  message += name;
-  message += pattern.substr(at + 2);
-  return message;
-}
-
 }  // namespace
 
 void SerialPortList(std::vector<std::string>& target, const std::string& sysfs_root) {
@@ -117,7 +108,7 @@ void SerialPortList(std::vector<std::string>& target, const std::string& sysfs_r
   target = EntriesWithDevice(folder);
   for (std::size_t index = 0; index < target.size();) {
     const std::optional<std::string> bus = DeviceBus(folder / target[index]);
-    if (!bus) throw Error(PortReadFailed(target[index]));
+    if (!bus) throw Error(PortErrorMessage(kPortReadFailedMessage, target[index]));
     if (*bus == kPlaceholderSubsystem) {
       target.erase(target.begin() + static_cast<std::ptrdiff_t>(index));
     } else {

@@ -1,0 +1,39 @@
+#include <windows.h>
+
+#include <string>
+
+#include "common/path_operations.h"
+#include "common/path_syntax.h"
+
+namespace tovmir {
+namespace {
+
+// The lead bytes of the system's ANSI code page, in which every path is held.
+bool IsAnsiLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != 0; }
+
+// Beyond the longest path that Windows allows at all.
+constexpr DWORD kLongestPath = 32768;
+
+}  // namespace
+
+const PathSyntax& NativePathSyntax() {
+  static const PathSyntax syntax = PathSyntax::Windows(IsAnsiLeadByte);
+  return syntax;
+}
+
+std::string ExecutableFolder() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    // A name that fills the buffer was cut short.
+    if (length < path.size()) {
+      path.resize(length);
+      return FolderPart(path, NativePathSyntax());
+    }
+    if (path.size() >= kLongestPath) return {};
+    path.resize(path.size() * 2);
+  }
+}
+
+}  // namespace tovmir

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "config/profile_store.h"
+
+namespace tovmir {
+
+// The profile store on Windows: each key read with GetPrivateProfileStringA and written with
+// WritePrivateProfileStringA, which keep the rest of the file as it was. A file with the
+// read-only attribute is refused before anything is written.
+class PrivateProfileStore final : public ProfileStore {
+ public:
+  std::string Read(const std::string& file, std::string_view section, std::string_view key,
+                   std::string_view fallback) const override;
+  std::size_t Write(const std::string& file, std::string_view section,
+                    std::span<const ProfileEntry> entries) override;
+};
+
+}  // namespace tovmir

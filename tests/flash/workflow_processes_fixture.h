@@ -1,0 +1,91 @@
+#pragma once
+
+// The workflow on real processes: the fake programmer stands in for lpc21isp and lpcsp, and the
+// stand-in terminal for Tera Term.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "common/file_time.h"
+#include "common/path_operations.h"
+#include "flash/flash_workflow.h"
+#include "helpers/fake_programmer.h"
+#include "helpers/image_fixtures.h"
+#include "helpers/scoped_environment.h"
+#include "helpers/temp_folder.h"
+#include "helpers/terminal_windows.h"
+#include "platform/image_files_factory.h"
+#include "platform/launcher_factory.h"
+
+namespace tovmir::testing {
+
+constexpr std::int32_t kOldStamp = 0x50210000;  // 2020-01-01 00:00:00
+constexpr std::chrono::milliseconds kTick(100);
+
+// The status line and wait timer of the window, and the patcher's message.
+class RecordingWindow final : public StatusLine, public WaitTimer, public FileErrorMessage {
+ public:
+  void ShowStatus(const std::string& text) override { status.push_back(text); }
+  void Start() override { running = true; }
+  void Stop() override { running = false; }
+  void Show() override { ++messages; }
+
+  std::vector<std::string> status;
+  bool running = false;
+  int messages = 0;
+};
+
+class FlashWorkflowProcessesTest : public ::testing::Test {
+ protected:
+  FlashWorkflowProcessesTest() {
+    settings_.COM = "COM3";
+    settings_.LPC21ISP = kFakeProgrammer;
+    settings_.LPCSP = kFakeProgrammer;
+    settings_.TERATERM = kFakeTerminal;
+    settings_.CHECKSUM = true;
+    settings_.CRP = true;
+  }
+
+  // The wait timer's ticks, every 100 ms, as the window's timer runs them: count of them, or
+  // until the timer stops (at most 10 s).
+  void RunTicks(int count) {
+    std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
+    for (int tick = 0; tick < count; ++tick) {
+      next += kTick;
+      std::this_thread::sleep_until(next);
+      if (window_.running) workflow_.PollFlashTool();
+    }
+  }
+
+  void RunTicksUntilIdle() {
+    for (int tick = 0; tick < 100 && window_.running; ++tick) RunTicks(1);
+  }
+
+  std::string GiveImage(const std::string& name, std::size_t size) {
+    const std::string image = RandomImage(size);
+    WriteFile(folder_ / name, image);
+    EXPECT_TRUE(SetFileTimeStamp(folder_ / name, kOldStamp));
+    return image;
+  }
+
+  static std::string RandomImage(std::size_t size) { return testing::RandomImage(size, 7); }
+
+  std::vector<FakeRun> Runs() const { return ReadFakeRuns(record_); }
+
+  // The folder as the programs see it, without the trailing separator.
+  std::string Folder() const { return folder_.path().substr(0, folder_.path().size() - 1); }
+
+  TempFolder folder_;
+  const std::string record_ = folder_ / "runs";
+  ScopedEnvironment record_variable_{kFakeRecordVariable, record_};
+  Settings settings_ = DefaultSettings();
+  RecordingWindow window_;
+  const std::unique_ptr<ProgramLauncher> launcher_ = MakeProgramLauncher(0);
+  const std::unique_ptr<TerminalCloser> closer_ = MakeTerminalCloser();
+  const std::unique_ptr<ImageFiles> files_ = MakeImageFiles();
+  FlashWorkflow workflow_{{*launcher_, *closer_, *files_, window_, window_, window_},
+                          ExecutableFolder()};
+};
+
+}  // namespace tovmir::testing

@@ -1,0 +1,18 @@
+#pragma once
+
+// What the fake programmer asks of the system it runs on.
+
+#include <string>
+
+namespace tovmir::testing {
+
+long ProcessId();
+
+// How the program was asked to show its window: the show command of its startup information in
+// decimal on Windows (5 for SW_SHOW); empty where there is none.
+std::string ShowCommand();
+
+// Appends record to file in one write, creating the file if needed; false when it can't.
+bool AppendRecord(const char* file, const std::string& record);
+
+}  // namespace tovmir::testing

@@ -1,0 +1,29 @@
+#include <windows.h>
+
+#include "helpers/fake_programmer_platform.h"
+
+namespace tovmir::testing {
+
+long ProcessId() { return static_cast<long>(GetCurrentProcessId()); }
+
+std::string ShowCommand() {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoA(&startup);
+  if ((startup.dwFlags & STARTF_USESHOWWINDOW) == 0) return {};
+  return std::to_string(startup.wShowWindow);
+}
+
+// Append access alone: every write goes to the end of the file in one piece.
+bool AppendRecord(const char* file, const std::string& record) {
+  const HANDLE handle = CreateFileA(file, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool complete =
+      WriteFile(handle, record.data(), static_cast<DWORD>(record.size()), &written, nullptr) != 0 &&
+      written == record.size();
+  return CloseHandle(handle) != 0 && complete;
+}
+
+}  // namespace tovmir::testing

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "helpers/eventually.h"
+#include "helpers/fake_programmer.h"
+#include "helpers/scoped_environment.h"
+#include "helpers/temp_folder.h"
+#include "platform/launcher_factory.h"
+
+namespace tovmir::testing {
+
+// The platform's launcher, and a fresh folder that receives the fake programmer's records.
+class LauncherTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<Process> Launch(const std::string& file, const std::string& parameters = "",
+                                  const std::string& directory = "") {
+    return launcher_->LaunchTool(file, parameters, directory);
+  }
+
+  // The one run recorded, once it has been.
+  FakeRun OnlyRun() const {
+    EXPECT_TRUE(Eventually([&] { return !ReadFakeRuns(record_).empty(); }))
+        << "the program recorded no run";
+    const std::vector<FakeRun> runs = ReadFakeRuns(record_);
+    EXPECT_EQ(runs.size(), 1u);
+    return runs.empty() ? FakeRun{} : runs.front();
+  }
+
+  TempFolder folder_;
+  const std::string record_ = folder_ / "runs";
+  const ScopedEnvironment record_variable_{kFakeRecordVariable, record_};
+  const std::unique_ptr<ProgramLauncher> launcher_ = MakeProgramLauncher(0);
+};
+
+}  // namespace tovmir::testing
