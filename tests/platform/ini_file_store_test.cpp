@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <random>
 
-#include "common/error.h"
 #include "config/settings.h"
 #include "helpers/temp_folder.h"
 
@@ -21,38 +20,10 @@ using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
 
-constexpr const char* kFirstFile =
-    "[TOVMIR]\n"
-    "LEFT=202\n"
-    "TOP=116\n"
-    "COM=\n"
-    "BAUD=115200\n"
-    "OSC=12000\n"
-    "LPC21ISP=lpc21isp\n"
-    "LPCSP=lpcsp\n"
-    "OBJCOPY=arm-none-eabi-objcopy\n"
-    "TERATERM=ttermpro\n"
-    "TERMBAUD=9600\n"
-    "PATH=\n"
-    "SELECT=0\n"
-    "CONTROL=1\n"
-    "FILE=\n"
-    "CHECKSUM=0\n"
-    "CRP=0\n";
-
 class IniFileStoreTest : public ::testing::Test {
  protected:
   Settings Load() const { return LoadSettings(store_, file_, DefaultSettings()); }
   void Save(const Settings& settings) { SaveSettings(store_, file_, settings); }
-
-  std::string SaveError(const Settings& settings) {
-    try {
-      Save(settings);
-    } catch (const Error& error) {
-      return error.what();
-    }
-    return "no error";
-  }
 
   Settings Changed() const {
     Settings settings = DefaultSettings();
@@ -68,20 +39,6 @@ class IniFileStoreTest : public ::testing::Test {
   const std::string file_ = folder_ / "tovmir.ini";
   IniFileStore store_;
 };
-
-TEST_F(IniFileStoreTest, FirstSaveWritesTheListingThatReadsBack) {
-  EXPECT_EQ(Load(), DefaultSettings());
-  EXPECT_FALSE(std::filesystem::exists(file_)) << "loading created the file";
-
-  Save(DefaultSettings());
-
-  EXPECT_EQ(ReadFile(file_), kFirstFile);
-  EXPECT_EQ(Load(), DefaultSettings());
-  // No temporary file stays behind.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()),
-                          std::filesystem::directory_iterator()),
-            1);
-}
 
 TEST_F(IniFileStoreTest, SaveChangesOnlyTheKeysOfItsSectionInPlace) {
   const std::string before =
@@ -119,35 +76,6 @@ TEST_F(IniFileStoreTest, SaveChangesOnlyTheKeysOfItsSectionInPlace) {
             "X=y\r\n");
 }
 
-TEST_F(IniFileStoreTest, SavingTwiceLeavesTheFileByteIdentical) {
-  WriteFile(file_, "[A]\nb=c\n");
-  Save(Changed());
-  const std::string once = ReadFile(file_);
-  Save(Changed());
-  EXPECT_EQ(ReadFile(file_), once);
-  EXPECT_EQ(Load(), Changed());
-}
-
-TEST_F(IniFileStoreTest, FileWithoutWriteBitsIsRefusedAndUnchanged) {
-  WriteFile(file_, "[TOVMIR]\nLEFT=1\n");
-  std::filesystem::permissions(
-      file_, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-
-  EXPECT_EQ(SaveError(Changed()), file_ + " に書き込めません");
-  EXPECT_EQ(ReadFile(file_), "[TOVMIR]\nLEFT=1\n");
-}
-
-TEST_F(IniFileStoreTest, FolderThatCannotHoldFilesIsRefused) {
-  WriteFile(folder_ / "plain", "");
-  const std::string inside_file = folder_ / "plain/tovmir.ini";
-  try {
-    SaveSettings(store_, inside_file, DefaultSettings());
-    FAIL() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(std::string(error.what()), inside_file + " に書き込めません");
-  }
-}
-
 TEST_F(IniFileStoreTest, ReplacementKeepsTheFileMode) {
   WriteFile(file_, "");
   std::filesystem::permissions(file_, std::filesystem::perms::owner_read |
@@ -159,12 +87,9 @@ TEST_F(IniFileStoreTest, ReplacementKeepsTheFileMode) {
   EXPECT_EQ(status.st_mode & 07777, 0604u);
 }
 
-TEST_F(IniFileStoreTest, LongValuesAreCutTo2047BytesAndAtNul) {
-  WriteFile(file_, "[TOVMIR]\nFILE=" + std::string(3000, 'f') + "\nCOM=ab" + std::string(1, '\0') +
-                       "cd\n");
-  const Settings loaded = Load();
-  EXPECT_EQ(loaded.FILE, std::string(2047, 'f'));
-  EXPECT_EQ(loaded.COM, "ab");
+TEST_F(IniFileStoreTest, ValuesAreCutAtNul) {
+  WriteFile(file_, "[TOVMIR]\nCOM=ab" + std::string(1, '\0') + "cd\n");
+  EXPECT_EQ(Load().COM, "ab");
 }
 
 // A save killed at any moment leaves the old file or the new one, whole.

@@ -18,6 +18,7 @@
 
 #include "helpers/case_names.h"
 #include "helpers/fake_programmer.h"
+#include "helpers/first_settings_file.h"
 #include "helpers/scoped_environment.h"
 #include "platform/launcher_factory.h"
 #include "ui/form_fixture.h"
@@ -34,26 +35,6 @@ using ::testing::IsEmpty;
 using testing::ReadFile;
 using testing::RowName;
 using testing::WriteFile;
-
-// The settings file after a first close with untouched controls, an unmoved window and no port.
-constexpr const char* kFirstFile =
-    "[TOVMIR]\n"
-    "LEFT=202\n"
-    "TOP=116\n"
-    "COM=\n"
-    "BAUD=115200\n"
-    "OSC=12000\n"
-    "LPC21ISP=lpc21isp\n"
-    "LPCSP=lpcsp\n"
-    "OBJCOPY=arm-none-eabi-objcopy\n"
-    "TERATERM=ttermpro\n"
-    "TERMBAUD=9600\n"
-    "PATH=\n"
-    "SELECT=0\n"
-    "CONTROL=1\n"
-    "FILE=\n"
-    "CHECKSUM=0\n"
-    "CRP=0\n";
 
 // Every key away from its default; BAUD holds a rate that is not in its box's list.
 constexpr const char* kStoredFile =
@@ -142,7 +123,7 @@ TEST_F(FormMainStartTest, FirstStartShowsTheInitialStateAndItsCloseWritesTheFirs
   EXPECT_FALSE(std::filesystem::exists(settings_file_)) << "loading creates no file";
 
   EXPECT_TRUE(form_->close());
-  EXPECT_EQ(StoredFile(), kFirstFile);
+  EXPECT_EQ(StoredFile(), testing::kFirstSettingsFile);
   EXPECT_THAT(messages_.errors, IsEmpty());
 }
 
@@ -509,7 +490,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, WebPageButton,
                          [](const auto& info) { return std::string(info.param.button); });
 
 TEST_F(FormMainTest, FailedSaveAtCloseKeepsTheWindowOpenAndTheNextCloseTriesAgain) {
-  WriteFile(settings_file_, kFirstFile);
+  WriteFile(settings_file_, testing::kFirstSettingsFile);
   namespace fs = std::filesystem;
   fs::permissions(settings_file_, fs::perms::owner_read | fs::perms::group_read);
   Start();
@@ -518,7 +499,7 @@ TEST_F(FormMainTest, FailedSaveAtCloseKeepsTheWindowOpenAndTheNextCloseTriesAgai
   EXPECT_FALSE(form_->close());
   EXPECT_TRUE(form_->isVisible());
   EXPECT_THAT(messages_.errors, ElementsAre(settings_file_ + " に書き込めません"));
-  EXPECT_EQ(StoredFile(), kFirstFile);
+  EXPECT_EQ(StoredFile(), testing::kFirstSettingsFile);
 
   fs::permissions(settings_file_, fs::perms::owner_write, fs::perm_options::add);
   EXPECT_TRUE(form_->close());

@@ -1,0 +1,109 @@
+// The settings file through the platform's own profile store: the profile functions on Windows,
+// the INI file of our own on POSIX. The same cases run on both builds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/error.h"
+#include "config/settings.h"
+#include "helpers/first_settings_file.h"
+#include "helpers/temp_folder.h"
+#include "platform/profile_store_factory.h"
+
+namespace tovmir {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::WriteFile;
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  Settings Load() const { return LoadSettings(*store_, file_, DefaultSettings()); }
+  void Save(const Settings& settings) { SaveSettings(*store_, file_, settings); }
+
+  // The message of a save into file that fails; "no error" when it succeeds.
+  std::string SaveError(const std::string& file) {
+    try {
+      SaveSettings(*store_, file, Changed());
+    } catch (const Error& error) {
+      return error.what();
+    }
+    return "no error";
+  }
+
+  static Settings Changed() {
+    Settings settings = DefaultSettings();
+    settings.LEFT = -20;
+    settings.COM = "COM3";
+    settings.FILE = "blink.bin";
+    settings.SELECT = 1;
+    settings.CHECKSUM = true;
+    return settings;
+  }
+
+  testing::TempFolder folder_;
+  const std::string file_ = folder_ / "tovmir.ini";
+  const std::unique_ptr<ProfileStore> store_ = MakeProfileStore();
+};
+
+TEST_F(SettingsFileTest, FirstSaveWritesTheListingThatReadsBack) {
+  EXPECT_EQ(Load(), DefaultSettings());
+  EXPECT_FALSE(fs::exists(file_)) << "loading created the file";
+
+  Save(DefaultSettings());
+
+  EXPECT_EQ(ReadFile(file_), testing::kFirstSettingsFile);
+  EXPECT_EQ(Load(), DefaultSettings());
+  // Nothing else stays behind, such as a temporary file.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsFileTest, SaveKeepsOtherSectionsKeysAndComments) {
+  WriteFile(file_,
+            "; settings of several tools\r\n"
+            "[OTHER]\r\n"
+            "LEFT=1\r\n"
+            "[TOVMIR]\r\n"
+            "EXTRA=kept\r\n"
+            "CRP=1\r\n");
+
+  Save(Changed());
+
+  EXPECT_EQ(Load(), Changed());
+  EXPECT_EQ(store_->Read(file_, "OTHER", "LEFT", "gone"), "1");
+  EXPECT_EQ(store_->Read(file_, "TOVMIR", "EXTRA", "gone"), "kept");
+  EXPECT_TRUE(ReadFile(file_).starts_with("; settings of several tools\r\n"));
+}
+
+TEST_F(SettingsFileTest, SavingTwiceLeavesTheFileByteIdentical) {
+  WriteFile(file_, "[A]\r\nb=c\r\n");
+  Save(Changed());
+  const std::string once = ReadFile(file_);
+  Save(Changed());
+  EXPECT_EQ(ReadFile(file_), once);
+}
+
+TEST_F(SettingsFileTest, ReadOnlyFileIsRefusedAndUnchanged) {
+  WriteFile(file_, "[TOVMIR]\r\nLEFT=1\r\n");
+  // No write permission bit on POSIX, the read-only attribute on Windows.
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read);
+
+  EXPECT_EQ(SaveError(file_), file_ + " に書き込めません");
+  EXPECT_EQ(ReadFile(file_), "[TOVMIR]\r\nLEFT=1\r\n");
+}
+
+TEST_F(SettingsFileTest, FolderThatCannotHoldFilesIsRefused) {
+  WriteFile(folder_ / "plain", "");
+  const std::string inside_file = (fs::path(folder_ / "plain") / "tovmir.ini").string();
+  EXPECT_EQ(SaveError(inside_file), inside_file + " に書き込めません");
+  EXPECT_FALSE(fs::is_directory(folder_ / "plain"));
+}
+
+TEST_F(SettingsFileTest, LongValuesAreCutTo2047Bytes) {
+  WriteFile(file_, "[TOVMIR]\r\nFILE=" + std::string(3000, 'f') + "\r\n");
+  EXPECT_EQ(Load().FILE, std::string(2047, 'f'));
+}
+
+}  // namespace
+}  // namespace tovmir
