@@ -14,6 +14,7 @@
 #include "common/file_time.h"
 #include "flash/image_patch.h"
 #include "flash/image_patcher.h"
+#include "helpers/file_times.h"
 #include "helpers/image_fixtures.h"
 #include "helpers/temp_folder.h"
 #include "platform/image_files_factory.h"
