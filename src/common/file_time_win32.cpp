@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "common/file_time.h"
+#include "common/file_time_win32.h"
 
 namespace tovmir {
 namespace {
@@ -16,6 +17,8 @@ bool HasDosYear(const FILETIME& local) {
   return FileTimeToSystemTime(&local, &fields) != 0 && fields.wYear <= kDosLastYear;
 }
 
+}  // namespace
+
 bool UtcFromStamp(std::int32_t stamp, FILETIME& utc) {
   const auto bits = static_cast<std::uint32_t>(stamp);
   FILETIME local;
@@ -23,8 +26,6 @@ bool UtcFromStamp(std::int32_t stamp, FILETIME& utc) {
                                &local) != 0 &&
          LocalFileTimeToFileTime(&local, &utc) != 0;
 }
-
-}  // namespace
 
 std::int32_t FileTimeStamp(const std::string& path) {
   if (path.find_first_of(kWildcards) != std::string::npos) return kNoFileTimeStamp;

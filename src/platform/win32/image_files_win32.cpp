@@ -7,20 +7,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/file_time_win32.h"
 #include "platform/image_files_factory.h"
 
 namespace tovmir {
 namespace {
 
 constexpr DWORD kLargestTransfer = std::numeric_limits<DWORD>::max();
-
-bool UtcFromStamp(std::int32_t stamp, FILETIME& utc) {
-  const auto bits = static_cast<std::uint32_t>(stamp);
-  FILETIME local;
-  return DosDateTimeToFileTime(static_cast<WORD>(bits >> 16), static_cast<WORD>(bits & 0xFFFF),
-                               &local) != 0 &&
-         LocalFileTimeToFileTime(&local, &utc) != 0;
-}
 
 // Windows refuses to replace a read-only file; Wine run as root (as CI runs it) would replace it
 // all the same, so the attribute is looked at.
