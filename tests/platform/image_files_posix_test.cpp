@@ -7,9 +7,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <random>
 
 #include "flash/image_patcher.h"
+#include "helpers/killed_writes.h"
 #include "image_files_fixture.h"
 #include "platform/image_files_factory.h"
 
@@ -74,42 +74,19 @@ TEST_F(ImageFilesTest, KilledPatchLeavesOldOrNewImage) {
   const std::string new_image = ReferencePatch(old_image, true, true);
   ASSERT_NE(old_image, new_image);
 
-  auto start_patch = [this] {
-    const pid_t child = fork();
-    if (child == 0) {
-      NXPBinary(image_, true, true, *MakeImageFiles(), message_);
-      _exit(0);
-    }
-    return child;
-  };
+  const auto patch = [this] { NXPBinary(image_, true, true, *MakeImageFiles(), message_); };
   // Delays spread over the whole patch as it runs on this machine.
   const auto started = std::chrono::steady_clock::now();
-  const pid_t timed = start_patch();
-  ASSERT_GE(timed, 0);
-  ASSERT_EQ(waitpid(timed, nullptr, 0), timed);
+  patch();
   const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(
       std::chrono::steady_clock::now() - started);
   ASSERT_TRUE(ReadFile(image_) == new_image);
 
-  std::mt19937 random(2024);
-  std::uniform_int_distribution<long> delay_us(0, duration.count() * 5 / 4);
-  int saw_old = 0;
-  int saw_new = 0;
-  for (int run = 0; run < 300; ++run) {
-    WriteFile(image_, old_image);
-    const pid_t child = start_patch();
-    ASSERT_GE(child, 0);
-    usleep(static_cast<useconds_t>(delay_us(random)));
-    kill(child, SIGKILL);
-    ASSERT_EQ(waitpid(child, nullptr, 0), child);
-
-    const std::string contents = ReadFile(image_);
-    ASSERT_TRUE(contents == old_image || contents == new_image) << "run " << run;
-    (contents == old_image ? saw_old : saw_new)++;
-  }
+  const testing::KilledWriteOutcomes outcomes =
+      testing::KillWritesAtRandomMoments(image_, old_image, new_image, duration * 5 / 4, patch);
   // Both outcomes must have been seen, or the delays missed the patch altogether.
-  EXPECT_GT(saw_old, 0);
-  EXPECT_GT(saw_new, 0);
+  EXPECT_GT(outcomes.old_seen, 0);
+  EXPECT_GT(outcomes.new_seen, 0);
 }
 
 }  // namespace

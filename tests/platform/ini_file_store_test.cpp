@@ -1,16 +1,14 @@
 #include "platform/posix/ini_file_store.h"
 
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 
 #include "config/settings.h"
+#include "helpers/killed_writes.h"
 #include "helpers/temp_folder.h"
 
 namespace tovmir {
@@ -101,30 +99,14 @@ TEST_F(IniFileStoreTest, KilledSaveLeavesOldOrNewFile) {
   const std::string new_contents = ReadFile(file_);
   ASSERT_NE(old_contents, new_contents);
 
-  std::mt19937 random(12345);
-  std::uniform_int_distribution<int> delay_us(0, 3000);
-  int saw_old = 0;
-  int saw_new = 0;
-  for (int run = 0; run < 300; ++run) {
-    WriteFile(file_, old_contents);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      IniFileStore store;
-      SaveSettings(store, file_, Changed());
-      _exit(0);
-    }
-    usleep(static_cast<useconds_t>(delay_us(random)));
-    kill(child, SIGKILL);
-    ASSERT_EQ(waitpid(child, nullptr, 0), child);
-
-    const std::string contents = ReadFile(file_);
-    ASSERT_TRUE(contents == old_contents || contents == new_contents) << "run " << run;
-    (contents == old_contents ? saw_old : saw_new)++;
-  }
+  const testing::KilledWriteOutcomes outcomes = testing::KillWritesAtRandomMoments(
+      file_, old_contents, new_contents, std::chrono::microseconds(3000), [this] {
+        IniFileStore store;
+        SaveSettings(store, file_, Changed());
+      });
   // Both outcomes must have been seen, or the delays missed the save altogether.
-  EXPECT_GT(saw_old, 0);
-  EXPECT_GT(saw_new, 0);
+  EXPECT_GT(outcomes.old_seen, 0);
+  EXPECT_GT(outcomes.new_seen, 0);
 }
 
 }  // namespace
