@@ -1,10 +1,15 @@
 // Starts the tool and a bare Qt window of the same size and title (bare_window) in turn, 20 times
 // each, and times each from the start of its process until its window is mapped, as the X server
-// reports it. Prints the medians and their ratio tool/bare, and the resident memory of each once
-// its window is shown (VmRSS), side by side. A third column, the bare window with one label
-// (bare_window --label), shows how much of the difference is Qt setting up its fonts before the
-// first text is laid out. All run as copies in a temporary folder, so the tool reads no settings
-// file and leaves none: each run is a first start.
+// reports it. Four columns, side by side:
+// - the tool's first run: a copy in a folder of its own with no settings file, so that it reads
+//   none and, killed once shown, leaves none;
+// - the tool with a settings file of 10 000 foreign lines beside it (another copy, another folder),
+//   the tool's own section last, as after years of sharing the file;
+// - the bare window;
+// - the bare window with one label (bare_window --label), which brings up Qt's fonts before the
+//   window is shown, as any window with text must.
+// Prints the medians, the resident memory of each once its window is shown (VmRSS), and the ratios
+// of the medians against their targets; exits with 1 when a target is missed.
 //
 // Usage: window_start_bench [runs]   (needs an X display: tools/with-display runs it under Xvfb)
 #include <X11/Xlib.h>
@@ -115,6 +120,37 @@ long MedianMemory(const Program& program) {
   return values[values.size() / 2];
 }
 
+// The sixteen keys as the first close of an untouched window writes them, so that the window comes
+// up as on a first run.
+constexpr const char* kOwnSection =
+    "[TOVMIR]\nLEFT=202\nTOP=116\nCOM=\nBAUD=115200\nOSC=12000\nLPC21ISP=lpc21isp\n"
+    "LPCSP=lpcsp\nOBJCOPY=arm-none-eabi-objcopy\nTERATERM=ttermpro\nTERMBAUD=9600\nPATH=\nSELECT="
+    "0\n"
+    "CONTROL=1\nFILE=\nCHECKSUM=0\nCRP=0\n";
+constexpr int kForeignSections = 1000;
+constexpr int kForeignKeysPerSection = 9;  // with its header, 10 lines a section
+
+void WriteSettingsFile(const std::filesystem::path& file) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  for (int section = 0; section < kForeignSections; ++section) {
+    out << "[Another tool " << section << "]\n";
+    for (int key = 0; key < kForeignKeysPerSection; ++key) {
+      out << "Key" << key << "=value " << key << " of another tool, section " << section << "\n";
+    }
+  }
+  out << kOwnSection;
+  if (!out.flush()) {
+    std::fprintf(stderr, "cannot write %s\n", file.c_str());
+    std::exit(2);
+  }
+}
+
+struct Target {
+  const char* text;
+  double ratio;
+  double limit;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,13 +163,20 @@ int main(int argc, char** argv) {
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   XSync(display, False);
 
+  // The settings file lies beside the executable: each copy of the tool gets a folder of its own.
   namespace fs = std::filesystem;
   const fs::path folder = fs::temp_directory_path() / ("tovmir-bench-" + std::to_string(getpid()));
-  fs::create_directory(folder);
+  const fs::path first = folder / "first-run";
+  const fs::path foreign = folder / "foreign-lines";
+  fs::create_directories(first);
+  fs::create_directories(foreign);
+  fs::copy_file(TOVMIR_TOOL, first / "tovmir");
+  fs::copy_file(TOVMIR_TOOL, foreign / "tovmir");
+  WriteSettingsFile(foreign / "tovmir.ini");
   const std::string bare = folder / "bare_window";
-  fs::copy_file(TOVMIR_TOOL, folder / "tovmir");
   fs::copy_file(TOVMIR_BARE_WINDOW, bare);
-  Program programs[] = {{"tovmir", folder / "tovmir", {}, {}},
+  Program programs[] = {{"first run", first / "tovmir", {}, {}},
+                        {"10 000 lines", foreign / "tovmir", {}, {}},
                         {"bare window", bare, {}, {}},
                         {"bare + label", bare, {"--label"}, {}}};
 
@@ -152,23 +195,38 @@ int main(int argc, char** argv) {
   }
   fs::remove_all(folder);
   XCloseDisplay(display);
-  if (failed) return 1;
+  if (failed) return 2;
 
-  const Program& tool = programs[0];
-  std::printf("median of %d runs          %12s %12s %12s\n", runs, tool.name, programs[1].name,
-              programs[2].name);
-  std::printf("start to window mapped   ");
+  std::printf("median of %d runs       ", runs);
+  for (const Program& program : programs) std::printf(" %12s", program.name);
+  std::printf("\nstart to window mapped ");
   for (const Program& program : programs) std::printf(" %9.1f ms", MedianTime(program));
-  std::printf("\nresident once shown      ");
+  std::printf("\nresident once shown    ");
   for (const Program& program : programs) std::printf(" %8ld KiB", MedianMemory(program));
   std::printf("\n");
-  const auto ratio = [&tool](const Program& reference, const char* note) {
-    std::printf(
-        "tovmir / %-13s time %.2f%s, memory %.2f\n", reference.name,
-        MedianTime(tool) / MedianTime(reference), note,
-        static_cast<double>(MedianMemory(tool)) / static_cast<double>(MedianMemory(reference)));
+
+  const auto time_ratio = [](const Program& a, const Program& b) {
+    return MedianTime(a) / MedianTime(b);
   };
-  ratio(programs[1], " (target <= 1.30)");
-  ratio(programs[2], "");
-  return 0;
+  const auto memory_ratio = [](const Program& a, const Program& b) {
+    return static_cast<double>(MedianMemory(a)) / static_cast<double>(MedianMemory(b));
+  };
+  const Program& tool = programs[0];
+  const Target targets[] = {
+      {"first run / bare window with one label", time_ratio(tool, programs[3]), 1.1},
+      {"first run / bare window", time_ratio(tool, programs[2]), 1.5},
+      {"with a 10 000-line settings file / first run", time_ratio(programs[1], tool), 1.2},
+  };
+  bool missed = false;
+  std::printf("start-up to window mapped, ratio of the medians:\n");
+  for (const Target& target : targets) {
+    const bool met = target.ratio <= target.limit;
+    missed = missed || !met;
+    std::printf("  %-46s %5.2f  target at most %.1f: %s\n", target.text, target.ratio, target.limit,
+                met ? "met" : "MISSED");
+  }
+  std::printf(
+      "memory once shown: first run / bare window %.2f, / bare window with one label %.2f\n",
+      memory_ratio(tool, programs[2]), memory_ratio(tool, programs[3]));
+  return missed ? 1 : 0;
 }
