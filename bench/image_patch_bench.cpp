@@ -1,10 +1,13 @@
 // Patches raw images of two sizes with both words on and copies the same files with
-// `cp --preserve=timestamps`, each in a child process, and prints the time ratio patch/cp and the
-// patch's peak resident memory side by side. Both replace a file of the image's size. The patch
-// also puts its copy onto the disk before it takes the image's place, which cp doesn't; the last
-// columns add `sync --data` of cp's copy to show what that costs.
+// `cp --preserve=timestamps`, each in a child process, in turn, and prints the patch's time, its
+// ratio to two references, and its peak resident memory side by side. Both replace a file of the
+// image's size. The patch also puts its copy onto the disk before it takes the image's place, which
+// cp doesn't, so the honest floor is cp followed by an fdatasync of its copy, made by this process
+// right after cp has ended (no second process start in the reference); plain cp is shown beside it.
+// Exits with 1 when a target is missed.
 //
 // Usage: image_patch_bench [folder]   (default: the system's temporary folder)
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -68,9 +71,9 @@ struct Run {
 };
 
 // Runs the program with its arguments to its end; the wall time and its peak resident memory.
-// Unless it follows on, each run starts with nothing of the one before left to write back.
-Run RunChild(const std::vector<std::string>& arguments, bool settled = true) {
-  if (settled) sync();
+// Each run starts with nothing of the one before left to write back.
+Run RunChild(const std::vector<std::string>& arguments) {
+  sync();
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -90,6 +93,21 @@ Run RunChild(const std::vector<std::string>& arguments, bool settled = true) {
     std::exit(2);
   }
   return {elapsed.count(), usage.ru_maxrss};
+}
+
+// cp, then the data of its copy onto the disk.
+double CopyThenSync(const std::string& image, const std::string& copy) {
+  const Run cp = RunChild({"cp", "--preserve=timestamps", image, copy});
+  const auto start = std::chrono::steady_clock::now();
+  const int fd = open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || fdatasync(fd) != 0) {
+    std::fprintf(stderr, "cannot sync %s\n", copy.c_str());
+    std::exit(2);
+  }
+  close(fd);
+  const std::chrono::duration<double, std::milli> elapsed =
+      std::chrono::steady_clock::now() - start;
+  return cp.milliseconds + elapsed.count();
 }
 
 double Median(std::vector<double> values) {
@@ -119,12 +137,11 @@ Result Measure(const char* label, std::size_t size, int runs, const std::string&
   for (int run = 0; run <= runs; ++run) {
     const Run patch = RunChild({self, kPatchMode, image});
     const Run cp = RunChild({"cp", "--preserve=timestamps", image, copy});
-    const Run cp_then_sync = RunChild({"cp", "--preserve=timestamps", image, copy}, false);
-    const Run sync_copy = RunChild({"sync", "--data", copy}, false);
+    const double cp_then_sync = CopyThenSync(image, copy);
     if (run == 0) continue;
     patch_ms.push_back(patch.milliseconds);
     cp_ms.push_back(cp.milliseconds);
-    cp_sync_ms.push_back(cp_then_sync.milliseconds + sync_copy.milliseconds);
+    cp_sync_ms.push_back(cp_then_sync);
     peak_kib = std::max(peak_kib, patch.peak_kib);
   }
   std::filesystem::remove(image);
@@ -147,16 +164,21 @@ int main(int argc, char** argv) {
 
   std::printf("Image patch (checksum and CRP on) against cp --preserve=timestamps, in %s\n",
               base.c_str());
-  std::printf("%-8s %10s %10s %9s %16s %14s %16s\n", "size", "patch ms", "cp ms", "patch/cp",
-              "patch peak KiB", "cp+sync ms", "patch/(cp+sync)");
+  std::printf("%-8s %10s %10s %9s %18s %20s %16s\n", "size", "patch ms", "cp ms", "patch/cp",
+              "cp+fdatasync ms", "patch/(cp+fdatasync)", "patch peak KiB");
   for (const Result& r : results) {
-    std::printf("%-8s %10.2f %10.2f %9.2f %16ld %14.2f %16.2f\n", r.label, r.patch_ms, r.cp_ms,
-                r.patch_ms / r.cp_ms, r.patch_peak_kib, r.cp_sync_ms, r.patch_ms / r.cp_sync_ms);
+    std::printf("%-8s %10.2f %10.2f %9.2f %18.2f %20.2f %16ld\n", r.label, r.patch_ms, r.cp_ms,
+                r.patch_ms / r.cp_ms, r.cp_sync_ms, r.patch_ms / r.cp_sync_ms, r.patch_peak_kib);
   }
-  std::printf(
-      "targets: patch/cp at most 2 for 64 MiB (%.2f); peak memory equal within 1024 KiB "
-      "for both sizes (difference %ld KiB)\n",
-      results[1].patch_ms / results[1].cp_ms,
-      std::labs(results[1].patch_peak_kib - results[0].patch_peak_kib));
-  return 0;
+  const Result& large = results[1];
+  const double ratio = large.patch_ms / large.cp_sync_ms;
+  const long difference = std::labs(large.patch_peak_kib - results[0].patch_peak_kib);
+  const bool time_met = ratio <= 1.1;
+  const bool memory_met = difference <= 1024;
+  std::printf("targets:\n");
+  std::printf("  the patch of a 64 MiB image at most 1.1 times cp plus a data sync: %.2f, %s\n",
+              ratio, time_met ? "met" : "MISSED");
+  std::printf("  peak memory equal for 512 KiB and 64 MiB within 1 MiB: %ld KiB apart, %s\n",
+              difference, memory_met ? "met" : "MISSED");
+  return time_met && memory_met ? 0 : 1;
 }
