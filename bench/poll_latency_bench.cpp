@@ -1,9 +1,14 @@
 // How soon the workflow reports a programmer's end as "Done " on the window's 100 ms wait timer,
 // and how much CPU time it spends per second while it watches a running programmer. The
 // reference run polls a plain child with waitid on the same Qt timer: the best that polling on
-// that tick can do. Both are printed side by side with their ratio.
+// that tick can do. Both are printed side by side with their ratio, then the targets; exits with 1
+// when one is missed.
 //
-// Usage: poll_latency_bench
+// The programmer's run times are drawn from a fresh seed each time, printed so that a run can be
+// repeated, and tool and reference get the same ones. The programmer's record and its image live in
+// a folder of the bench's own, so that copies running side by side don't meet.
+//
+// Usage: poll_latency_bench [seed]
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -15,8 +20,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,6 +30,7 @@
 #include "flash/flash_workflow.h"
 #include "helpers/fake_programmer.h"
 #include "helpers/scoped_environment.h"
+#include "helpers/temp_folder.h"
 #include "platform/image_files_factory.h"
 #include "platform/launcher_factory.h"
 
@@ -38,9 +45,6 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 constexpr int kRuns = 20;
 constexpr int kTickMs = 100;
 constexpr int kWatchMs = 10000;
-
-const std::string kRecord =
-    (std::filesystem::temp_directory_path() / "tovmir-poll-bench-runs").string();
 
 // When the process ended, seen through its own pidfd in a thread of its own.
 class ExitWatcher {
@@ -73,7 +77,9 @@ double CpuMilliseconds() {
 // The window's side of the workflow, on a real Qt timer.
 class BenchWindow final : public StatusLine, public WaitTimer, public FileErrorMessage {
  public:
-  BenchWindow() {
+  explicit BenchWindow(const std::string& image) : settings_(DefaultSettings()) {
+    settings_.LPC21ISP = testing::kFakeProgrammer;
+    settings_.FILE = image;
     timer_.setInterval(kTickMs);
     QObject::connect(&timer_, &QTimer::timeout, [this] { workflow_->PollFlashTool(); });
   }
@@ -96,12 +102,7 @@ class BenchWindow final : public StatusLine, public WaitTimer, public FileErrorM
   }
 
  private:
-  Settings settings_ = [] {
-    Settings settings = DefaultSettings();
-    settings.LPC21ISP = testing::kFakeProgrammer;
-    settings.FILE = (std::filesystem::temp_directory_path() / "blink.bin").string();
-    return settings;
-  }();
+  Settings settings_;
   QTimer timer_;
   Clock::time_point done_;
   std::unique_ptr<ProgramLauncher> launcher_ = MakeProgramLauncher(0);
@@ -136,9 +137,9 @@ Clock::time_point ReferenceWatch() {
 }
 
 // The process id of the latest fake run, once it has recorded itself.
-pid_t LatestFakePid() {
+pid_t LatestFakePid(const std::string& record) {
   for (;;) {
-    const std::vector<testing::FakeRun> runs = testing::ReadFakeRuns(kRecord);
+    const std::vector<testing::FakeRun> runs = testing::ReadFakeRuns(record);
     if (!runs.empty()) return static_cast<pid_t>(runs.back().pid);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -150,18 +151,24 @@ struct Figures {
   double cpu_ms_per_s;
 };
 
-template <typename Watch>
-Figures Measure(Watch watch) {
-  std::mt19937 random(42);
+// The programmer's run times, so that its ends fall at random within a tick.
+std::vector<int> RunTimes(unsigned seed) {
+  std::mt19937 random(seed);
   std::uniform_int_distribution<int> delay_ms(150, 450);
+  std::vector<int> times(kRuns);
+  for (int& time : times) time = delay_ms(random);
+  return times;
+}
+
+template <typename Watch>
+Figures Measure(const std::string& record, const std::vector<int>& run_times, Watch watch) {
   std::vector<double> latencies;
-  for (int run = 0; run < kRuns; ++run) {
-    std::filesystem::remove(kRecord);
-    const testing::ScopedEnvironment delay(testing::kFakeDelayVariable,
-                                           std::to_string(delay_ms(random)));
+  for (const int run_time : run_times) {
+    std::remove(record.c_str());
+    const testing::ScopedEnvironment delay(testing::kFakeDelayVariable, std::to_string(run_time));
     std::unique_ptr<ExitWatcher> exit;
     const Clock::time_point done =
-        watch([&] { exit = std::make_unique<ExitWatcher>(LatestFakePid()); });
+        watch([&] { exit = std::make_unique<ExitWatcher>(LatestFakePid(record)); });
     latencies.push_back(Milliseconds(done - exit->Ended()).count());
   }
   std::sort(latencies.begin(), latencies.end());
@@ -185,23 +192,28 @@ Figures Measure(Watch watch) {
 int main(int argc, char** argv) {
   using namespace tovmir;
   QCoreApplication application(argc, argv);
-  const testing::ScopedEnvironment record(testing::kFakeRecordVariable, kRecord);
-  BenchWindow window;
+  const unsigned seed =
+      argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : std::random_device()();
+  const std::vector<int> run_times = RunTimes(seed);
+  const testing::TempFolder folder;
+  const std::string record = folder / "runs";
+  const testing::ScopedEnvironment recording(testing::kFakeRecordVariable, record);
+  BenchWindow window(folder / "blink.bin");
 
   // Each watch starts the program, calls started() once it runs, and returns when it saw the end.
-  const Figures tool = Measure([&](const auto& started) {
+  const Figures tool = Measure(record, run_times, [&](const auto& started) {
     QTimer::singleShot(0, [&] { started(); });
     return window.WriteAndWatch();
   });
-  const Figures reference = Measure([&](const auto& started) {
+  const Figures reference = Measure(record, run_times, [&](const auto& started) {
     QTimer::singleShot(0, [&] { started(); });
     return ReferenceWatch();
   });
-  std::filesystem::remove(kRecord);
 
   std::printf(
-      "Programmer end to \"Done \" on the 100 ms wait timer, %d runs; CPU while watching %d s\n",
-      kRuns, kWatchMs / 1000);
+      "Programmer end to \"Done \" on the 100 ms wait timer, %d runs (seed %u); CPU while watching "
+      "%d s\n",
+      kRuns, seed, kWatchMs / 1000);
   std::printf("%-26s %10s %10s %8s\n", "", "tool", "reference", "ratio");
   std::printf("%-26s %10.1f %10.1f %8.2f\n", "median latency ms", tool.median_ms,
               reference.median_ms, tool.median_ms / reference.median_ms);
@@ -209,9 +221,14 @@ int main(int argc, char** argv) {
               tool.max_ms / reference.max_ms);
   std::printf("%-26s %10.3f %10.3f %8.2f\n", "CPU ms per second watched", tool.cpu_ms_per_s,
               reference.cpu_ms_per_s, tool.cpu_ms_per_s / reference.cpu_ms_per_s);
-  std::printf(
-      "targets: median at most 60 ms (%.1f), none above 110 ms (%.1f), CPU under 1 ms/s (%.3f)\n",
-      tool.median_ms, tool.max_ms, tool.cpu_ms_per_s);
-  const bool met = tool.median_ms <= 60 && tool.max_ms <= 110 && tool.cpu_ms_per_s < 1;
-  return met ? 0 : 1;
+  const bool median_met = tool.median_ms <= 60;
+  const bool max_met = tool.max_ms <= 110;
+  const bool cpu_met = tool.cpu_ms_per_s < 1;
+  const auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
+  std::printf("targets:\n");
+  std::printf("  a median of at most 60 ms: %.1f, %s\n", tool.median_ms, verdict(median_met));
+  std::printf("  none above 110 ms: %.1f, %s\n", tool.max_ms, verdict(max_met));
+  std::printf("  CPU time while watching under 1 ms per second: %.3f, %s\n", tool.cpu_ms_per_s,
+              verdict(cpu_met));
+  return median_met && max_met && cpu_met ? 0 : 1;
 }
