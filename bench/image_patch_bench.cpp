@@ -155,8 +155,11 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], kPatchMode) == 0) return PatchInThisProcess(argv[2]);
 
   const std::string base = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
-  const std::string folder = base + "/tovmir-bench-" + std::to_string(getpid());
-  std::filesystem::create_directory(folder);
+  std::string folder = base + "/tovmir-bench-XXXXXX";
+  if (mkdtemp(folder.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return 2;
+  }
 
   const Result results[] = {Measure("512 KiB", 512 * 1024, 41, folder),
                             Measure("64 MiB", 64 * 1024 * 1024, 11, folder)};

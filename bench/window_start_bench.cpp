@@ -124,9 +124,8 @@ long MedianMemory(const Program& program) {
 // up as on a first run.
 constexpr const char* kOwnSection =
     "[TOVMIR]\nLEFT=202\nTOP=116\nCOM=\nBAUD=115200\nOSC=12000\nLPC21ISP=lpc21isp\n"
-    "LPCSP=lpcsp\nOBJCOPY=arm-none-eabi-objcopy\nTERATERM=ttermpro\nTERMBAUD=9600\nPATH=\nSELECT="
-    "0\n"
-    "CONTROL=1\nFILE=\nCHECKSUM=0\nCRP=0\n";
+    "LPCSP=lpcsp\nOBJCOPY=arm-none-eabi-objcopy\nTERATERM=ttermpro\nTERMBAUD=9600\nPATH=\n"
+    "SELECT=0\nCONTROL=1\nFILE=\nCHECKSUM=0\nCRP=0\n";
 constexpr int kForeignSections = 1000;
 constexpr int kForeignKeysPerSection = 9;  // with its header, 10 lines a section
 
@@ -165,7 +164,12 @@ int main(int argc, char** argv) {
 
   // The settings file lies beside the executable: each copy of the tool gets a folder of its own.
   namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() / ("tovmir-bench-" + std::to_string(getpid()));
+  std::string made = (fs::temp_directory_path() / "tovmir-bench-XXXXXX").string();
+  if (mkdtemp(made.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return 2;
+  }
+  const fs::path folder = made;
   const fs::path first = folder / "first-run";
   const fs::path foreign = folder / "foreign-lines";
   fs::create_directories(first);
