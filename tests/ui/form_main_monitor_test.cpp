@@ -50,9 +50,8 @@ class FormMainMonitorTest : public testing::FormMainTest {
                            static_cast<int>(testing::Patience(std::chrono::seconds(5)).count()));
   }
 
-  // "Terminal" on the pair's slave at 19200 baud with an empty terminal setting.
+  // "Terminal" on the pair's slave at 19200 baud, the terminal setting left at its default.
   void OpenMonitor() {
-    Find<QLineEdit>("EDteraterm").setText("");
     Find<QComboBox>("CBcom").setEditText(ToQString(pty_.slave_path()));
     Find<QComboBox>("CBterm").setEditText("19200");
     Find<QPushButton>("BTNterm").click();
@@ -62,8 +61,9 @@ class FormMainMonitorTest : public testing::FormMainTest {
   TFormTerm monitor_window_;
 };
 
-TEST_F(FormMainMonitorTest, TerminalWithNoProgramOpensTheMonitorOnThePortAtTheTerminalBaud) {
+TEST_F(FormMainMonitorTest, TerminalAtAFirstStartOpensTheMonitorOnThePortAtTheTerminalBaud) {
   Start();
+  EXPECT_EQ(Find<QLineEdit>("EDteraterm").text(), "") << "no terminal program by default";
   const QString status = Find<QLabel>("StatusPanel0").text();
   OpenMonitor();
 
