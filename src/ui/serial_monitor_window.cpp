@@ -147,7 +147,7 @@ void TFormTerm::OpenPort() {
     ShowState(QStringLiteral("Cannot open %1: %2.").arg(port, OpenFailure(*ComPort)));
     return;
   }
-  QString state = QStringLiteral("Open: %1 at %2 baud.").arg(port).arg(rate);
+  QString state = QStringLiteral("Open: %1 at %2 baud.").arg(port, QString::number(rate));
   // The system raises both lines on opening. RTS (the boot loader's pin under lpc21isp's -control)
   // goes first, so that when DTR lets go of reset the chip starts the program, not the boot loader.
   const bool rts_cleared = ComPort->setRequestToSend(false);

@@ -146,10 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoPort", "", "9600", false, "No port chosen."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The port is reached through a link, as a USB adapter keeps its name when plugged in again.
+// The port is reached through a link, as a USB adapter keeps its name when plugged in again. The
+// name holds a "%2", which the messages show as it is.
 TEST_F(SerialMonitorWindowTest, UnpluggedPortIsClosedWithAMessageAndOpensAgainLater) {
   const testing::TempFolder folder;
-  const std::string link = folder / "ttyUSB0";
+  const std::string link = folder / "ttyUSB%2";
   std::filesystem::create_symlink(pty_.slave_path(), link);
   monitor_.Show(link, "9600");
   ASSERT_TRUE(PortOpen()) << State();
@@ -163,6 +164,7 @@ TEST_F(SerialMonitorWindowTest, UnpluggedPortIsClosedWithAMessageAndOpensAgainLa
   std::filesystem::create_symlink(plugged_in.slave_path(), link);
   Find<QPushButton>("BTNopen").click();
   ASSERT_TRUE(PortOpen()) << State();
+  EXPECT_EQ(State().rfind("Open: " + link + " at 9600 baud.", 0), 0u) << State();
   plugged_in.Send("back\n");
   EXPECT_TRUE(TextBecomes("back\n")) << Text();
 }
