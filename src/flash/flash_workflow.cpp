@@ -22,6 +22,7 @@ void FlashWorkflow::WriteImage(const Settings& settings) {
     services_.terminal_closer.CloseTerminal(TerminalTitle, *TerminalProcess);
     TerminalProcess.reset();
   }
+  if (services_.monitor) services_.monitor->ReleasePort();
 
   std::string program;
   std::string arguments;
@@ -36,6 +37,7 @@ void FlashWorkflow::WriteImage(const Settings& settings) {
   }
   if (program.empty()) {
     services_.status.ShowStatus(kFileNotFoundStatus);
+    ReclaimMonitorPortUnlessWatching();
     return;
   }
 
@@ -43,6 +45,7 @@ void FlashWorkflow::WriteImage(const Settings& settings) {
       services_.launcher.LaunchTool(program, arguments, FolderPart(settings.FILE));
   if (!tool) {
     ShowNumber(kErrorStatus, services_.launcher.LastError());
+    ReclaimMonitorPortUnlessWatching();
     return;
   }
   ToolProcess = std::move(tool);
@@ -73,6 +76,10 @@ void FlashWorkflow::ConvertImage(const Settings& settings) {
 }
 
 void FlashWorkflow::OpenTerminal(const Settings& settings) {
+  if (settings.TERATERM.empty() && services_.monitor) {
+    services_.monitor->Show(settings.COM, settings.TERMBAUD);
+    return;
+  }
   if (settings.TERATERM.empty()) {
     services_.status.ShowStatus(kTerminalNotFoundStatus);
     return;
@@ -92,6 +99,15 @@ void FlashWorkflow::PollFlashTool() {
   if (!ToolProcess || !ToolProcess->Wait(kPollWait)) return;
   services_.timer.Stop();
   ShowNumber(kDoneStatus, ToolProcess->ExitCode());
+  if (services_.monitor) services_.monitor->ReclaimPort();
+}
+
+// A write that started no programmer gives the port back at once, unless an earlier programmer
+// still runs: that one's end gives it back.
+void FlashWorkflow::ReclaimMonitorPortUnlessWatching() {
+  if (!services_.monitor) return;
+  if (ToolProcess && !ToolProcess->Wait(std::chrono::milliseconds(0))) return;
+  services_.monitor->ReclaimPort();
 }
 
 void FlashWorkflow::ShowNumber(const char* prefix, std::uint32_t number) {

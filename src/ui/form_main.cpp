@@ -177,7 +177,7 @@ TFormMain::TFormMain(FormMainServices services) : services_(std::move(services))
   launcher_ = services_.make_launcher(static_cast<std::uintptr_t>(winId()));
   workflow_ = std::make_unique<FlashWorkflow>(
       FlashServices{*launcher_, services_.terminal_closer, services_.image_files,
-                    services_.file_error, *this, *timer_control_},
+                    services_.file_error, *this, *timer_control_, services_.monitor},
       services_.exe_folder);
   FormCreate();
 }
@@ -293,11 +293,19 @@ void TFormMain::FormCreate() {
   BTNcomClick();
   SettingsToControls(
       LoadSettings(services_.settings_store, services_.settings_file, ControlsToSettings()));
+  if (services_.monitor) {
+    services_.monitor->ApplySettings(LoadMonitorSettings(
+        services_.settings_store, services_.settings_file, services_.monitor->CurrentSettings()));
+  }
 }
 
 void TFormMain::FormClose(QCloseEvent& event) {
   try {
     SaveSettings(services_.settings_store, services_.settings_file, ControlsToSettings());
+    if (services_.monitor) {
+      SaveMonitorSettings(services_.settings_store, services_.settings_file,
+                          services_.monitor->CurrentSettings());
+    }
     event.accept();
   } catch (const Error& error) {
     services_.error_box.ShowError(error.what());

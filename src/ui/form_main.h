@@ -16,6 +16,7 @@
 #include "flash/window_services.h"
 #include "ui/error_box.h"
 #include "ui/open_file_dialog.h"
+#include "ui/serial_monitor_window.h"
 #include "ui/web_pages.h"
 
 class QCheckBox;
@@ -45,6 +46,8 @@ struct FormMainServices {
   OpenFileDialog& open_dialog;
   WebPageOpener open_web_page;
   std::string exe_folder;  // where the terminal's macro file lies
+  // The serial monitor window; without one, "Terminal" needs a terminal program.
+  TFormTerm* monitor = nullptr;
 };
 
 // The tool's one window: every setting, the buttons that start the work, and the status bar.

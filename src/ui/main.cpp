@@ -11,6 +11,7 @@
 #include "ui/file_dialog_qt.h"
 #include "ui/form_main.h"
 #include "ui/message_boxes_qt.h"
+#include "ui/serial_monitor_window.h"
 #include "ui/web_pages.h"
 
 int main(int argc, char* argv[]) {
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
   const std::unique_ptr<TerminalCloser> terminal_closer = MakeTerminalCloser();
   QtMessageBoxes message_boxes;
   QtOpenFileDialog open_dialog;
+  TFormTerm monitor;  // hidden until "Terminal" opens it
 
   TFormMain form(FormMainServices{
       .settings_store = *store,
@@ -36,6 +38,7 @@ int main(int argc, char* argv[]) {
       .open_dialog = open_dialog,
       .open_web_page = OpenWebPage,
       .exe_folder = ExecutableFolder(),
+      .monitor = &monitor,
   });
   form.show();
   return QApplication::exec();

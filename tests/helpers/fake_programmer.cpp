@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
     AddField(record, std::filesystem::current_path().string());
     AddField(record, std::to_string(ProcessId()));
     AddField(record, ShowCommand());
+    const char* port = std::getenv(kFakePortVariable);
+    AddField(record, port == nullptr ? "" : PortFree(port) ? "free" : "busy");
     for (int i = 0; i < argc; ++i) AddField(record, argv[i]);
     if (!AppendRecord(record_file, record)) {
       std::fprintf(stderr, "fake_programmer: cannot write %s\n", record_file);

@@ -7,9 +7,12 @@
 //   FAKE_DELAY_MS   milliseconds to wait after writing the record, before ending (default 0)
 //   FAKE_EXIT_CODE  the exit code in decimal (default 0): 0 to 255 on POSIX; on Windows any int,
 //                   -1 giving 4294967295
+//   FAKE_PORT       a serial port whose state at the start goes into the record
 // A record is a row of NUL-terminated fields: the number n of arguments, the working folder, the
 // process id, how it was asked to show its window (on Windows the show command of its startup
-// information, 5 for SW_SHOW; elsewhere empty), then argv[0] to argv[n-1] byte for byte. Each
+// information, 5 for SW_SHOW; elsewhere empty), the state of FAKE_PORT ("free" when no other
+// process has it open, "busy" when one has, empty without FAKE_PORT), then argv[0] to argv[n-1]
+// byte for byte. Each
 // record goes out in one write, so the records of runs never mix. When the record can't be
 // written, the program says so on standard error and exits with 125.
 // Tests find the program at kFakeProgrammer and read the records with ReadFakeRuns.
@@ -22,6 +25,7 @@ namespace tovmir::testing {
 inline constexpr const char* kFakeRecordVariable = "FAKE_RECORD";
 inline constexpr const char* kFakeDelayVariable = "FAKE_DELAY_MS";
 inline constexpr const char* kFakeExitCodeVariable = "FAKE_EXIT_CODE";
+inline constexpr const char* kFakePortVariable = "FAKE_PORT";
 inline constexpr int kFakeRecordFailure = 125;
 
 #ifdef TOVMIR_FAKE_PROGRAMMER
@@ -34,6 +38,7 @@ struct FakeRun {
   std::string folder;
   long pid = 0;
   std::string show_command;
+  std::string port_state;              // "free", "busy", or empty
   std::vector<std::string> arguments;  // argv, argv[0] first
 };
 

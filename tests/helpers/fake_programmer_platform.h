@@ -12,6 +12,9 @@ long ProcessId();
 // decimal on Windows (5 for SW_SHOW); empty where there is none.
 std::string ShowCommand();
 
+// Whether no other process has port open: on Windows, whether it opens without sharing.
+bool PortFree(const char* port);
+
 // Appends record to file in one write, creating the file if needed; false when it can't.
 bool AppendRecord(const char* file, const std::string& record);
 

@@ -23,7 +23,8 @@ std::vector<FakeRun> ReadFakeRuns(const std::string& record_file) {
   std::string count;
   std::string pid;
   FakeRun run;
-  while (next(count) && next(run.folder) && next(pid) && next(run.show_command)) {
+  while (next(count) && next(run.folder) && next(pid) && next(run.show_command) &&
+         next(run.port_state)) {
     run.pid = std::stol(pid);
     run.arguments.assign(std::stoul(count), std::string());
     for (std::string& argument : run.arguments) {

@@ -83,6 +83,7 @@ TFormMain& FormMainTest::Start() {
       .open_dialog = dialog_,
       .open_web_page = [this](const std::string& address) { opened_pages_.push_back(address); },
       .exe_folder = folder_.path(),
+      .monitor = monitor_,
   });
   form_->show();
   form_->activateWindow();

@@ -101,6 +101,7 @@ class FormMainTest : public ::testing::Test {
   std::vector<std::string> opened_pages_;
   std::unique_ptr<ProfileStore> store_;
   std::unique_ptr<ImageFiles> image_files_;
+  TFormTerm* monitor_ = nullptr;  // none unless a test gives one
   std::unique_ptr<TFormMain> form_;
 };
 
