@@ -5,6 +5,8 @@
 #include "config/settings.h"
 #include "platform/image_files_factory.h"
 #include "platform/launcher_factory.h"
+#include "platform/posix/settings_folder_store.h"
+#include "platform/posix/settings_location_probe.h"
 #include "platform/profile_store_factory.h"
 #include "platform/serial_port_list.h"
 #include "ui/application_title.h"
@@ -18,15 +20,16 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
 
-  const std::unique_ptr<ProfileStore> store = MakeProfileStore();
+  // The first save creates the user's settings folder when the file can't lie beside the tool.
+  SettingsFolderStore store(MakeProfileStore());
   const std::unique_ptr<ImageFiles> image_files = MakeImageFiles();
   const std::unique_ptr<TerminalCloser> terminal_closer = MakeTerminalCloser();
   QtMessageBoxes message_boxes;
   QtOpenFileDialog open_dialog;
 
   TFormMain form(FormMainServices{
-      .settings_store = *store,
-      .settings_file = SettingsFilePath(),
+      .settings_store = store,
+      .settings_file = UserSettingsFilePath(),
       .serial_ports = [](std::vector<std::string>& ports) { SerialPortList(ports); },
       .make_launcher = MakeProgramLauncher,
       .terminal_closer = *terminal_closer,
