@@ -1,6 +1,12 @@
-// The tool's one window and the real services behind it.
+// The tool's one window and the real services behind it, or its command-line mode.
 #include <QApplication>
 
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/command_line_run.h"
 #include "common/path_operations.h"
 #include "config/settings.h"
 #include "platform/image_files_factory.h"
@@ -15,8 +21,30 @@
 #include "ui/message_boxes_qt.h"
 #include "ui/web_pages.h"
 
-int main(int argc, char* argv[]) {
-  using namespace tovmir;
+namespace {
+
+using namespace tovmir;
+
+// Runs before any display is opened, so that scripts and builds can use the tool without one.
+int RunWithoutWindow(const CommandLine& command) {
+  const std::unique_ptr<ProfileStore> store = MakeProfileStore();
+  const std::unique_ptr<ProgramLauncher> launcher = MakeProgramLauncher(0);
+  const std::unique_ptr<TerminalCloser> terminal_closer = MakeTerminalCloser();
+  const std::unique_ptr<ImageFiles> image_files = MakeImageFiles();
+  return RunCommandLine(command, CommandLineServices{
+                                     .settings_store = *store,
+                                     .settings_file = UserSettingsFilePath(),
+                                     .launcher = *launcher,
+                                     .terminal_closer = *terminal_closer,
+                                     .image_files = *image_files,
+                                     .path_exists = PathExists,
+                                     .exe_folder = ExecutableFolder(),
+                                     .out = std::cout,
+                                     .messages = std::cerr,
+                                 });
+}
+
+int RunWindow(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
 
@@ -42,4 +70,13 @@ int main(int argc, char* argv[]) {
   });
   form.show();
   return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const CommandLine command = ParseCommandLine(arguments);
+  if (command.mode == CommandMode::kWindow && command.error.empty()) return RunWindow(argc, argv);
+  return RunWithoutWindow(command);
 }
