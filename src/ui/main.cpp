@@ -1,5 +1,6 @@
 // The tool's one window and the real services behind it, or its command-line mode.
 #include <QApplication>
+#include <QIcon>
 
 #include <iostream>
 #include <string_view>
@@ -47,6 +48,7 @@ int RunWithoutWindow(const CommandLine& command) {
 int RunWindow(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/tovmir.png")));
 
   // The first save creates the user's settings folder when the file can't lie beside the tool.
   SettingsFolderStore store(MakeProfileStore());
