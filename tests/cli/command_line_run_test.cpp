@@ -185,6 +185,8 @@ struct MissingCase {
   std::string message;  // with "@" for the test's folder
 };
 
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
+
 class MissingInput : public CommandLineRunTest,
                      public ::testing::WithParamInterface<MissingCase> {};
 

@@ -30,6 +30,8 @@ struct ParseCase {
   const char* error;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.name; }
+
 class ParseCommandLineTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseCommandLineTest, GivesTheModeAndTheOptions) {

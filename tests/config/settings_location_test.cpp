@@ -16,6 +16,8 @@ struct LocationCase {
   const char* expected;
 };
 
+void PrintTo(const LocationCase& c, std::ostream* out) { *out << c.name; }
+
 class SettingsLocationTest : public ::testing::TestWithParam<LocationCase> {};
 
 TEST_P(SettingsLocationTest, PicksTheFileOfTheRule) {
