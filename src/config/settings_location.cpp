@@ -5,7 +5,7 @@
 namespace tovmir {
 namespace {
 
-// The base directory specification ignores a relative XDG_CONFIG_HOME.
+// XDG base directories ignore a relative XDG_CONFIG_HOME.
 bool Absolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
 
 std::string WithSeparator(std::string folder) {
