@@ -18,16 +18,19 @@ struct alignas(4096) Block {
   std::array<std::uint8_t, kBlockSize> bytes;
 };
 
-// Copies the whole image into copy, patched. False at the first read or write that fails.
+// Copies the whole image into copy, patched where the part family of its first bytes has the
+// words. False at the first read or write that fails.
 bool CopyPatched(FileHandle& image, FileHandle& copy, bool checksum, bool crp) {
   const auto buffer = std::make_unique<Block>();
   std::uint64_t offset = 0;
+  BootWords words = kCortexMBootWords;
   for (;;) {
     const std::optional<std::size_t> read = image.Read(buffer->bytes);
     if (!read) return false;
     if (*read == 0) return true;
     const std::span<std::uint8_t> block(buffer->bytes.data(), *read);
-    PatchBlock(block, offset, checksum, crp);
+    if (offset == 0) words = BootWordsOf(block);
+    PatchBlock(block, offset, words, checksum, crp);
     if (copy.Write(block) != block.size()) return false;
     offset += block.size();
   }

@@ -73,9 +73,10 @@ class ImageFiles {
   virtual bool Remove(const std::string& path) = 0;
 };
 
-// Patches the raw image at path in place: with checksum, the vector checksum word (word 7); with
-// crp, the code read protection word at 0x2FC set to CRP1. Every other byte, the length and the
-// last-write time (at two-second resolution) stay as they were. The patched contents are written
+// Patches the raw image at path in place: with checksum, the vector checksum word; with crp, the
+// code read protection word set to CRP1; both where the image's part family has them (see
+// BootWordsOf). Every other byte, the length and the last-write time (at two-second resolution)
+// stay as they were. The patched contents are written
 // to a copy beside the image (its extension changed to ".tmp"), which then takes the image's place
 // in one step.
 //
