@@ -176,7 +176,9 @@ void PatchWithFault(const std::string& image, bool checksum, bool crp, Fault fau
   }
   const bool kept_copy = fault == Fault::kReadOnly || fault == Fault::kReplace;
   Require(files.files.at("/fw/app.bin") == image, "a fault leaves the image as it was");
-  Require(message.shown == (kept_copy ? 0 : 1), "a failed copy is reported once, nothing else");
+  // An image kept as it was is reported, unless nothing was to be patched.
+  const bool reported = !kept_copy || checksum || crp;
+  Require(message.shown == (reported ? 1 : 0), "a failed patch is reported once, nothing else");
   Require(
       files.files.size() == (kept_copy ? 2 : 1) && files.files.contains("/fw/app.tmp") == kept_copy,
       "no copy is left unless the image couldn't be replaced");

@@ -36,28 +36,24 @@ bool CopyPatched(FileHandle& image, FileHandle& copy, bool checksum, bool crp) {
   }
 }
 
+PatchResult Refused(FileErrorMessage& message, PatchResult result) {
+  message.Show();
+  return result;
+}
+
 }  // namespace
 
-void NXPBinary(const std::string& path, bool checksum, bool crp, ImageFiles& files,
-               FileErrorMessage& message) {
+PatchResult NXPBinary(const std::string& path, bool checksum, bool crp, ImageFiles& files,
+                      FileErrorMessage& message) {
   const std::int32_t stamp = FileTimeStamp(path);
   const std::string copy_path = ChangeExtension(path, kCopyExtension);
-  // The copy would take the image's own name and destroy it.
-  if (copy_path == path) {
-    message.Show();
-    return;
-  }
 
   std::unique_ptr<FileHandle> image = files.OpenImage(path);
-  if (!image) {
-    message.Show();
-    return;
-  }
+  if (!image) return Refused(message, PatchResult::kNoImage);
+  // The copy would take the image's own name and destroy it.
+  if (copy_path == path) return Refused(message, PatchResult::kNotPatched);
   std::unique_ptr<FileHandle> copy = files.CreateCopy(copy_path);
-  if (!copy) {
-    message.Show();
-    return;
-  }
+  if (!copy) return Refused(message, PatchResult::kNotPatched);
 
   bool complete = CopyPatched(*image, *copy, checksum, crp);
   image.reset();
@@ -67,13 +63,16 @@ void NXPBinary(const std::string& path, bool checksum, bool crp, ImageFiles& fil
   copy.reset();
   if (!complete) {
     files.Remove(copy_path);
-    message.Show();
-    return;
+    return Refused(message, PatchResult::kNotPatched);
   }
 
-  // Windows won't replace a read-only file; the patched copy then stays beside the image.
-  if (files.IsReadOnly(path)) return;
-  files.Replace(copy_path, path);
+  // Windows won't replace a read-only file; the patched copy then stays beside the image. With
+  // nothing to patch, the image already holds what the copy does, and that is no failure.
+  if (files.IsReadOnly(path) || !files.Replace(copy_path, path)) {
+    if (!checksum && !crp) return PatchResult::kPatched;
+    return Refused(message, PatchResult::kNotPatched);
+  }
+  return PatchResult::kPatched;
 }
 
 }  // namespace tovmir

@@ -73,18 +73,25 @@ class ImageFiles {
   virtual bool Remove(const std::string& path) = 0;
 };
 
+// What became of the image.
+enum class PatchResult {
+  kPatched,     // it holds the contents asked for
+  kNoImage,     // there was no image to read (missing, a folder, unreadable)
+  kNotPatched,  // it is there, unpatched
+};
+
 // Patches the raw image at path in place: with checksum, the vector checksum word; with crp, the
 // code read protection word set to CRP1; both where the image's part family has them (see
 // BootWordsOf). Every other byte, the length and the last-write time (at two-second resolution)
-// stay as they were. The patched contents are written
-// to a copy beside the image (its extension changed to ".tmp"), which then takes the image's place
-// in one step.
+// stay as they were. The patched contents are written to a copy beside the image (its extension
+// changed to ".tmp"), which then takes the image's place in one step.
 //
-// When the image can't be patched (it can't be opened, the copy can't be created, a read or a
-// write fails, or the image's extension is already ".tmp") message is shown, the image stays as it
-// was and no copy is left. A read-only image also stays as it was, without a message, and its
-// patched copy stays beside it.
-void NXPBinary(const std::string& path, bool checksum, bool crp, ImageFiles& files,
-               FileErrorMessage& message);
+// Whenever the result is not kPatched, message has been shown and the image is as it was. When
+// the image was read but can't be replaced (it is read-only), its patched copy stays beside it;
+// with neither switch on, that is no failure and nothing is shown. Otherwise (it can't be opened,
+// the copy can't be created, a read or a write fails, or the image's extension is already ".tmp")
+// no copy is left.
+PatchResult NXPBinary(const std::string& path, bool checksum, bool crp, ImageFiles& files,
+                      FileErrorMessage& message);
 
 }  // namespace tovmir
