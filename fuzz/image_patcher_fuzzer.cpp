@@ -102,6 +102,7 @@ class FaultyFiles final : public ImageFiles {
  public:
   explicit FaultyFiles(Fault fault) : fault_(fault) {}
 
+  std::string FinalTarget(const std::string& path) override { return path; }
   std::unique_ptr<FileHandle> OpenImage(const std::string& path) override {
     if (Fails(Fault::kOpen) || !files.contains(path)) return nullptr;
     return std::make_unique<Handle>(*this, path);

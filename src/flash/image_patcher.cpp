@@ -45,13 +45,15 @@ PatchResult Refused(FileErrorMessage& message, PatchResult result) {
 
 PatchResult NXPBinary(const std::string& path, bool checksum, bool crp, ImageFiles& files,
                       FileErrorMessage& message) {
-  const std::int32_t stamp = FileTimeStamp(path);
-  const std::string copy_path = ChangeExtension(path, kCopyExtension);
+  // Through a link, the file it names is replaced, in its own folder, and the link stays.
+  const std::string image_path = files.FinalTarget(path);
+  const std::int32_t stamp = FileTimeStamp(image_path);
+  const std::string copy_path = ChangeExtension(image_path, kCopyExtension);
 
-  std::unique_ptr<FileHandle> image = files.OpenImage(path);
+  std::unique_ptr<FileHandle> image = files.OpenImage(image_path);
   if (!image) return Refused(message, PatchResult::kNoImage);
   // The copy would take the image's own name and destroy it.
-  if (copy_path == path) return Refused(message, PatchResult::kNotPatched);
+  if (copy_path == image_path) return Refused(message, PatchResult::kNotPatched);
   std::unique_ptr<FileHandle> copy = files.CreateCopy(copy_path);
   if (!copy) return Refused(message, PatchResult::kNotPatched);
 
@@ -68,7 +70,7 @@ PatchResult NXPBinary(const std::string& path, bool checksum, bool crp, ImageFil
 
   // Windows won't replace a read-only file; the patched copy then stays beside the image. With
   // nothing to patch, the image already holds what the copy does, and that is no failure.
-  if (files.IsReadOnly(path) || !files.Replace(copy_path, path)) {
+  if (files.IsReadOnly(image_path) || !files.Replace(copy_path, image_path)) {
     if (!checksum && !crp) return PatchResult::kPatched;
     return Refused(message, PatchResult::kNotPatched);
   }

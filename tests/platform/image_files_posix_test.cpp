@@ -68,6 +68,29 @@ TEST_F(ImageFilesTest, CopysNameLinkingToTheImageIsRefused) {
   EXPECT_EQ(FolderListing(folder_.path()), before);
 }
 
+// Through a link, the file it leads to is patched in its own folder and keeps its mode; the link
+// stays a link and no copy is left in either folder.
+TEST_F(ImageFilesTest, LinkedImageIsPatchedInItsTargetsFolderAndKeepsItsMode) {
+  const std::string original = testing::RandomImage(2000, 5);
+  std::filesystem::create_directory(folder_ / "store");
+  const std::string target = folder_ / "store/firmware.bin";
+  WriteFile(target, original);
+  constexpr auto kMode = std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                         std::filesystem::perms::group_write | std::filesystem::perms::others_read;
+  std::filesystem::permissions(target, kMode);
+  std::filesystem::create_symlink("store/firmware.bin", image_);
+
+  EXPECT_EQ(NXPBinary(image_, true, true, *MakeImageFiles(), message_), PatchResult::kPatched);
+
+  EXPECT_TRUE(std::filesystem::is_symlink(image_));
+  EXPECT_EQ(std::filesystem::read_symlink(image_), "store/firmware.bin");
+  EXPECT_TRUE(ReadFile(target) == ReferencePatch(original, true, true));
+  EXPECT_EQ(std::filesystem::status(target).permissions(), kMode);
+  EXPECT_EQ(FolderListing(folder_.path()).size(), 2u) << "a copy was left beside the link";
+  EXPECT_EQ(FolderListing(folder_ / "store").size(), 1u) << "a copy was left beside the target";
+  EXPECT_EQ(message_.shown, 0);
+}
+
 // A patch killed at any moment leaves the image's path holding the old or the new image, whole.
 TEST_F(ImageFilesTest, KilledPatchLeavesOldOrNewImage) {
   const std::string old_image = MakeImage(4 * kMiB);
