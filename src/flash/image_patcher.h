@@ -55,8 +55,9 @@ class ImageFiles {
   // target; path itself when it is no link or the link leads nowhere. Never fails.
   virtual std::string FinalTarget(const std::string& path) = 0;
 
-  // Opens an existing file for reading while other programs may go on reading and writing it.
-  // None when it is missing, a folder, not a plain file or can't be read.
+  // Opens an existing file for reading while other programs may go on reading and writing it,
+  // without waiting for a writer (a FIFO). None when it is missing, a folder, not a plain file or
+  // can't be read.
   virtual std::unique_ptr<FileHandle> OpenImage(const std::string& path) = 0;
 
   // Creates path as a new, empty file for reading and writing, held by nobody else, in place of a
@@ -81,7 +82,7 @@ class ImageFiles {
 // What became of the image.
 enum class PatchResult {
   kPatched,     // it holds the contents asked for
-  kNoImage,     // there was no image to read (missing, a folder, unreadable)
+  kNoImage,     // there was no image to read (missing, a folder, not a plain file, unreadable)
   kNotPatched,  // it is there, unpatched
 };
 

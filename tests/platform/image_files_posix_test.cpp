@@ -1,5 +1,6 @@
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 namespace tovmir {
 namespace {
 
+using testing::CountingMessage;
 using testing::FolderListing;
 using testing::ImageFilesTest;
 using testing::ReadFile;
@@ -89,6 +91,18 @@ TEST_F(ImageFilesTest, LinkedImageIsPatchedInItsTargetsFolderAndKeepsItsMode) {
   EXPECT_EQ(FolderListing(folder_.path()).size(), 2u) << "a copy was left beside the link";
   EXPECT_EQ(FolderListing(folder_ / "store").size(), 1u) << "a copy was left beside the target";
   EXPECT_EQ(message_.shown, 0);
+}
+
+// Opened without waiting for a writer, and refused: a FIFO or a device is no image.
+TEST_F(ImageFilesTest, FifoOrDeviceIsRefusedWithoutBlocking) {
+  ASSERT_EQ(mkfifo(image_.c_str(), 0644), 0);
+  for (const std::string& path : {image_, std::string("/dev/null")}) {
+    CountingMessage message;
+    EXPECT_EQ(NXPBinary(path, true, true, *MakeImageFiles(), message), PatchResult::kNoImage)
+        << path;
+    EXPECT_EQ(message.shown, 1) << path;
+  }
+  EXPECT_EQ(FolderListing(folder_.path()).size(), 1u);
 }
 
 // A patch killed at any moment leaves the image's path holding the old or the new image, whole.
