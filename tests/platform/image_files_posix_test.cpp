@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -112,15 +113,21 @@ TEST_F(ImageFilesTest, KilledPatchLeavesOldOrNewImage) {
   ASSERT_NE(old_image, new_image);
 
   const auto patch = [this] { NXPBinary(image_, true, true, *MakeImageFiles(), message_); };
-  // Delays spread over the whole patch as it runs on this machine.
-  const auto started = std::chrono::steady_clock::now();
-  patch();
-  const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - started);
-  ASSERT_TRUE(ReadFile(image_) == new_image);
+  // Delays spread over the whole patch as it runs on this machine, from the same start as each
+  // killed run; the slowest of a few, since the time of the flush to disk varies widely.
+  std::chrono::microseconds duration{0};
+  for (int run = 0; run < 3; ++run) {
+    WriteFile(image_, old_image);
+    const auto started = std::chrono::steady_clock::now();
+    patch();
+    duration = std::max(duration, std::chrono::duration_cast<std::chrono::microseconds>(
+                                      std::chrono::steady_clock::now() - started));
+    ASSERT_TRUE(ReadFile(image_) == new_image);
+  }
+  const auto max_delay = duration * 3 / 2;
 
   const testing::KilledWriteOutcomes outcomes =
-      testing::KillWritesAtRandomMoments(image_, old_image, new_image, duration * 5 / 4, patch);
+      testing::KillWritesAtRandomMoments(image_, old_image, new_image, max_delay, patch);
   // Both outcomes must have been seen, or the delays missed the patch altogether.
   EXPECT_GT(outcomes.old_seen, 0);
   EXPECT_GT(outcomes.new_seen, 0);
