@@ -131,6 +131,11 @@ TEST_F(ImageFilesTest, KilledPatchLeavesOldOrNewImage) {
   // Both outcomes must have been seen, or the delays missed the patch altogether.
   EXPECT_GT(outcomes.old_seen, 0);
   EXPECT_GT(outcomes.new_seen, 0);
+
+  // Whatever copy the last killed patch left behind, the next patch takes it away.
+  patch();
+  EXPECT_TRUE(ReadFile(image_) == new_image);
+  EXPECT_EQ(FolderListing(folder_.path()).size(), 1u);
 }
 
 }  // namespace
