@@ -62,8 +62,11 @@ void FlashWorkflow::ConvertImage(const Settings& settings) {
   const std::int32_t hex_stamp = FileTimeStamp(ChangeExtension(settings.FILE, ".hex"));
   if (hex_stamp > FileTimeStamp(settings.FILE)) return;
 
-  NXPBinary(settings.FILE, settings.CHECKSUM, settings.CRP, services_.image_files,
-            services_.file_error);
+  // A HEX file of an image that should have been patched would not boot, or not be protected;
+  // with no image at all, objcopy is left to report that.
+  const PatchResult patch = NXPBinary(settings.FILE, settings.CHECKSUM, settings.CRP,
+                                      services_.image_files, services_.file_error);
+  if (patch == PatchResult::kNotPatched && (settings.CHECKSUM || settings.CRP)) return;
 
   const std::unique_ptr<Process> objcopy = services_.launcher.LaunchTool(
       settings.OBJCOPY, ObjcopyArguments(settings.FILE), FolderPart(settings.FILE));

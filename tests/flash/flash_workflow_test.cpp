@@ -320,6 +320,40 @@ TEST_F(FlashWorkflowTest, MissingImageAndHexShowTheMessageAndStillRunObjcopy) {
   EXPECT_FALSE(std::filesystem::exists(image_));
 }
 
+// A HEX file made from an image that lacks the patch asked for would not boot: no objcopy then.
+struct ReadOnlyImageCase {
+  const char* name;
+  bool checksum;
+  bool crp;
+  std::vector<std::string> events;
+};
+
+class ReadOnlyImageConversion : public FlashWorkflowTest,
+                                public ::testing::WithParamInterface<ReadOnlyImageCase> {};
+
+TEST_P(ReadOnlyImageConversion, RunsObjcopyOnlyWhenNoPatchWasAsked) {
+  GiveImage();
+  std::filesystem::permissions(image_, std::filesystem::perms::owner_read);
+  settings_.CHECKSUM = GetParam().checksum;
+  settings_.CRP = GetParam().crp;
+  workflow_.ConvertImage(settings_);
+  EXPECT_EQ(events_, GetParam().events);
+  EXPECT_FALSE(ImagePatched());
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "blink.tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadOnlyImageConversion,
+    ::testing::Values(
+        ReadOnlyImageCase{"CheckSum", true, false, {"message"}},
+        ReadOnlyImageCase{"Crp", false, true, {"message"}},
+        ReadOnlyImageCase{"Neither",
+                          false,
+                          false,
+                          {R"(launch objcopy -I binary -O ihex "blink.bin" "blink.hex")",
+                           "status Done 0"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FlashWorkflowTest, FailedObjcopyShowsTheReason) {
   GiveImage();
   launcher_.failures["objcopy"] = 13;
