@@ -40,7 +40,7 @@ void FlashWorkflow::WriteImage(const Settings& settings) {
   }
 
   std::unique_ptr<Process> tool =
-      services_.launcher.LaunchTool(program, arguments, FolderPart(settings.FILE));
+      services_.launcher.LaunchTool(program, arguments, FolderPart(settings.FILE), ToolOutput::Own);
   if (!tool) {
     ShowNumber(kErrorStatus, services_.launcher.LastError());
     return;
@@ -62,8 +62,9 @@ void FlashWorkflow::ConvertImage(const Settings& settings) {
   NXPBinary(settings.FILE, settings.CHECKSUM, settings.CRP, services_.image_files,
             services_.file_error);
 
-  const std::unique_ptr<Process> objcopy = services_.launcher.LaunchTool(
-      settings.OBJCOPY, ObjcopyArguments(settings.FILE), FolderPart(settings.FILE));
+  const std::unique_ptr<Process> objcopy =
+      services_.launcher.LaunchTool(settings.OBJCOPY, ObjcopyArguments(settings.FILE),
+                                    FolderPart(settings.FILE), ToolOutput::Own);
   if (!objcopy) {
     ShowNumber(kErrorStatus, services_.launcher.LastError());
     return;
@@ -77,8 +78,9 @@ void FlashWorkflow::OpenTerminal(const Settings& settings) {
     services_.status.ShowStatus(kTerminalNotFoundStatus);
     return;
   }
-  std::unique_ptr<Process> terminal = services_.launcher.LaunchTool(
-      settings.TERATERM, TeraTermArguments(settings, exe_folder_), FolderPart(settings.TERATERM));
+  std::unique_ptr<Process> terminal =
+      services_.launcher.LaunchTool(settings.TERATERM, TeraTermArguments(settings, exe_folder_),
+                                    FolderPart(settings.TERATERM), ToolOutput::Own);
   if (!terminal) {
     ShowNumber(kErrorStatus, services_.launcher.LastError());
     return;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <utility>
 
 #include "common/file_time.h"
 #include "helpers/temp_folder.h"
@@ -26,18 +27,29 @@ struct ProcessState {
   bool ended = false;
   std::uint32_t exit_code = 0;
   bool released = false;
+  std::string output;  // written and not read yet
 };
 
+// Ends on Stop as a program ended by SIGTERM does.
 class FakeProcess final : public Process {
  public:
-  explicit FakeProcess(std::shared_ptr<ProcessState> state) : state_(std::move(state)) {}
+  FakeProcess(std::shared_ptr<ProcessState> state, std::vector<std::string>& events)
+      : state_(std::move(state)), events_(events) {}
   ~FakeProcess() override { state_->released = true; }
   bool Wait(std::optional<std::chrono::milliseconds>) override { return state_->ended; }
   std::uint32_t ExitCode() override { return state_->exit_code; }
+  void Stop() override {
+    events_.push_back("stop");
+    state_->ended = true;
+    state_->exit_code = 143;
+  }
+  ProgramOutput ReadOutput() override { return {std::exchange(state_->output, {}), state_->ended}; }
+  ProcessEvents Events() const override { return {3, 4}; }
   const ProcessState* state() const { return state_.get(); }
 
  private:
   std::shared_ptr<ProcessState> state_;
+  std::vector<std::string>& events_;
 };
 
 class FakeLauncher final : public ProgramLauncher {
@@ -45,8 +57,9 @@ class FakeLauncher final : public ProgramLauncher {
   explicit FakeLauncher(Events& events) : events_(events) {}
 
   std::unique_ptr<Process> LaunchTool(const std::string& file, const std::string& parameters,
-                                      const std::string& directory) override {
+                                      const std::string& directory, ToolOutput output) override {
     events_.push_back("launch " + file + " " + parameters);
+    outputs.push_back(output);
     directories.push_back(directory);
     if (const auto failure = failures.find(file); failure != failures.end()) {
       last_error_ = failure->second;
@@ -59,7 +72,7 @@ class FakeLauncher final : public ProgramLauncher {
     }
     if (const auto action = actions.find(file); action != actions.end()) action->second();
     processes.push_back(state);
-    return std::make_unique<FakeProcess>(state);
+    return std::make_unique<FakeProcess>(state, events_);
   }
   std::uint32_t LastError() const override { return last_error_; }
 
@@ -68,6 +81,7 @@ class FakeLauncher final : public ProgramLauncher {
   std::map<std::string, std::function<void()>> actions;
   std::vector<std::shared_ptr<ProcessState>> processes;
   std::vector<std::string> directories;
+  std::vector<ToolOutput> outputs;
 
  private:
   Events& events_;
