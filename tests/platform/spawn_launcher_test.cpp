@@ -300,6 +300,18 @@ INSTANTIATE_TEST_SUITE_P(Programs, Stop,
                                                     137}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SpawnLauncherTest, ProgramWritingAfterItsHandleWasDroppedGoesOnToItsEnd) {
+  const std::string times = folder_ / "times";
+  const ScopedEnvironment times_variable(testing::kFakeTimesVariable, times);
+  const ScopedEnvironment script(testing::kFakeScriptVariable, "sleep:300|out:still here\\n");
+  std::unique_ptr<Process> process = Launch(kFakeProgrammer, "", "", ToolOutput::Captured);
+  ASSERT_TRUE(process);
+  ASSERT_TRUE(Eventually([&] { return !testing::ReadFakeTimes(times).empty(); }));
+  process.reset();
+  EXPECT_TRUE(Eventually([&] { return testing::ReadFakeTimes(times).size() == 2; }))
+      << "the program died when it wrote into the pipe that nobody reads";
+}
+
 TEST_F(SpawnLauncherTest, ChildHoldingThePipeAfterTheEndKeepsNoOneWaiting) {
   const ScopedEnvironment script(testing::kFakeScriptVariable, "fork|out:bye\\n");
   const ScopedEnvironment times_variable(testing::kFakeTimesVariable, folder_ / "times");

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -119,6 +120,24 @@ struct OutputPipe {
   FileDescriptor write{-1};
 };
 
+// SIGPIPE ignored while it lives: a child inherits an ignored signal across exec. A programmer
+// whose pipe loses its reader (the window closed while it ran) then sees failed writes instead
+// of being killed, and goes on with its work.
+class IgnoredSigpipe {
+ public:
+  IgnoredSigpipe() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &saved_);
+  }
+  IgnoredSigpipe(const IgnoredSigpipe&) = delete;
+  IgnoredSigpipe& operator=(const IgnoredSigpipe&) = delete;
+  ~IgnoredSigpipe() { sigaction(SIGPIPE, &saved_, nullptr); }
+
+ private:
+  struct sigaction saved_ {};
+};
+
 // 0, or the errno of the step that failed.
 int OpenOutputPipe(OutputPipe& pipe) {
   int ends[2];
@@ -151,10 +170,14 @@ std::unique_ptr<Process> SpawnLauncher::LaunchTool(const std::string& file,
   SpawnSetup setup;
   if (const int error = setup.Prepare(directory, pipe.write.get())) return Fail(error);
   pid_t pid = 0;
-  // glibc reports a failed folder change or exec of the child here, as the call's result.
-  if (const int error = posix_spawn(&pid, program.path.c_str(), setup.actions(), setup.attributes(),
-                                    argv.data(), environ)) {
-    return Fail(error);
+  {
+    std::optional<IgnoredSigpipe> ignored;
+    if (output == ToolOutput::Captured) ignored.emplace();
+    // glibc reports a failed folder change or exec of the child here, as the call's result.
+    if (const int error = posix_spawn(&pid, program.path.c_str(), setup.actions(),
+                                      setup.attributes(), argv.data(), environ)) {
+      return Fail(error);
+    }
   }
   // Only the child writes: the end of its output is seen once it (and what it started) let go.
   pipe.write.Reset(-1);
