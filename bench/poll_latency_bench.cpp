@@ -1,7 +1,8 @@
-// How soon the workflow reports a programmer's end as "Done " on the window's 100 ms wait timer,
-// and how much CPU time it spends per second while it watches a running programmer. The
-// reference run polls a plain child with waitid on the same Qt timer: the best that polling on
-// that tick can do. Both are printed side by side with their ratio.
+// How soon the workflow reports a programmer's end as "Done ", and how much CPU time it spends
+// per second while it watches a silent programmer. The workflow watches the end through the
+// pidfd in the event loop, beside the window's 100 ms wait timer. The reference run polls a plain
+// child with waitid on that timer alone: the best that polling on the tick can do, as the end was
+// seen before the pidfd was watched. Both are printed side by side with their ratio.
 //
 // Usage: poll_latency_bench
 #include <poll.h>
@@ -11,11 +12,13 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -71,7 +74,12 @@ double CpuMilliseconds() {
 }
 
 // The window's side of the workflow, on a real Qt timer.
-class BenchWindow final : public StatusLine, public WaitTimer, public FileErrorMessage {
+// The programmer's end and output are watched as the window's output pane watches them.
+class BenchWindow final : public StatusLine,
+                          public WaitTimer,
+                          public FileErrorMessage,
+                          public ProgrammerOutput,
+                          public ProgrammerWatch {
  public:
   BenchWindow() {
     timer_.setInterval(kTickMs);
@@ -87,6 +95,21 @@ class BenchWindow final : public StatusLine, public WaitTimer, public FileErrorM
   }
   void Stop() override { timer_.stop(); }
   void Show() override {}
+  void Clear() override {}
+  void Append(const std::string&) override {}
+  void Watch(const ProcessEvents& events) override {
+    Unwatch();
+    output_ = Notify(events.output, [this] { workflow_->ReadProgrammerOutput(); });
+    end_ = Notify(events.end, [this] { workflow_->PollFlashTool(); });
+  }
+  void Unwatch() override {
+    for (QSocketNotifier* notifier : {output_, end_}) {
+      if (notifier == nullptr) continue;
+      notifier->setEnabled(false);
+      notifier->deleteLater();
+    }
+    output_ = end_ = nullptr;
+  }
 
   // Writes an image with the fake programmer as lpc21isp and runs the event loop until "Done ".
   Clock::time_point WriteAndWatch() {
@@ -96,6 +119,15 @@ class BenchWindow final : public StatusLine, public WaitTimer, public FileErrorM
   }
 
  private:
+  QSocketNotifier* Notify(int fd, std::function<void()> callback) {
+    if (fd < 0) return nullptr;
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, std::move(callback));
+    return notifier;
+  }
+
+  QSocketNotifier* output_ = nullptr;
+  QSocketNotifier* end_ = nullptr;
   Settings settings_ = [] {
     Settings settings = DefaultSettings();
     settings.LPC21ISP = testing::kFakeProgrammer;
@@ -108,7 +140,8 @@ class BenchWindow final : public StatusLine, public WaitTimer, public FileErrorM
   std::unique_ptr<TerminalCloser> closer_ = MakeTerminalCloser();
   std::unique_ptr<ImageFiles> files_ = MakeImageFiles();
   std::unique_ptr<FlashWorkflow> workflow_ = std::make_unique<FlashWorkflow>(
-      FlashServices{*launcher_, *closer_, *files_, *this, *this, *this}, ExecutableFolder());
+      FlashServices{*launcher_, *closer_, *files_, *this, *this, *this, *this, *this},
+      ExecutableFolder());
 };
 
 // The reference: the same program started plainly and polled with waitid on the same timer.
@@ -199,9 +232,8 @@ int main(int argc, char** argv) {
   });
   std::filesystem::remove(kRecord);
 
-  std::printf(
-      "Programmer end to \"Done \" on the 100 ms wait timer, %d runs; CPU while watching %d s\n",
-      kRuns, kWatchMs / 1000);
+  std::printf("Programmer end to \"Done \", %d runs; CPU while watching a silent programmer %d s\n",
+              kRuns, kWatchMs / 1000);
   std::printf("%-26s %10s %10s %8s\n", "", "tool", "reference", "ratio");
   std::printf("%-26s %10.1f %10.1f %8.2f\n", "median latency ms", tool.median_ms,
               reference.median_ms, tool.median_ms / reference.median_ms);
@@ -210,8 +242,8 @@ int main(int argc, char** argv) {
   std::printf("%-26s %10.3f %10.3f %8.2f\n", "CPU ms per second watched", tool.cpu_ms_per_s,
               reference.cpu_ms_per_s, tool.cpu_ms_per_s / reference.cpu_ms_per_s);
   std::printf(
-      "targets: median at most 60 ms (%.1f), none above 110 ms (%.1f), CPU under 1 ms/s (%.3f)\n",
+      "targets: median under 5 ms (%.1f), none above 15 ms (%.1f), CPU under 0.3 ms/s (%.3f)\n",
       tool.median_ms, tool.max_ms, tool.cpu_ms_per_s);
-  const bool met = tool.median_ms <= 60 && tool.max_ms <= 110 && tool.cpu_ms_per_s < 1;
+  const bool met = tool.median_ms < 5 && tool.max_ms < 15 && tool.cpu_ms_per_s < 0.3;
   return met ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "flash/image_patcher.h"
 #include "flash/process.h"
+#include "flash/programmer_transcript.h"
 #include "flash/window_services.h"
 
 namespace tovmir {
@@ -25,6 +26,8 @@ struct FlashServices {
   FileErrorMessage& file_error;
   StatusLine& status;
   WaitTimer& timer;
+  ProgrammerOutput& output;
+  ProgrammerWatch& watch;
 };
 
 // The work behind "Convert and Write", "Convert (bin to hex)", "Terminal" and the wait timer.
@@ -35,7 +38,9 @@ class FlashWorkflow {
   FlashWorkflow(FlashServices services, std::string exe_folder);
 
   // Closes the terminal started earlier, then starts the chosen programmer in the image's folder
-  // (converting a raw image first for lpcsp) and starts the wait timer.
+  // (converting a raw image first for lpcsp) and starts the wait timer. A programmer that still
+  // runs from an earlier write is stopped first (at most 1.1 s), so that two never share the
+  // port. The programmer's text goes to the output, framed by its command and its exit code.
   void WriteImage(const Settings& settings);
 
   // Patches a raw image and converts it to Intel HEX with objcopy, unless the HEX file is newer;
@@ -45,17 +50,31 @@ class FlashWorkflow {
   // Starts the terminal and remembers its process and window title.
   void OpenTerminal(const Settings& settings);
 
-  // One tick of the wait timer: reports the programmer's end once it has ended.
+  // One tick of the wait timer, or the watch seeing the end: reports the programmer's end once
+  // it has ended.
   void PollFlashTool();
 
+  // The watch saw output of the running programmer: shows it.
+  void ReadProgrammerOutput();
+
+  // "Stop": asks the running programmer to end; its end is reported as any other.
+  void Stop();
+
  private:
+  void StopRunningProgrammer();
   void ShowNumber(const char* prefix, std::uint32_t number);
+  void Print(const std::string& text);
+  void PrintLine(const std::string& line);
 
   FlashServices services_;
   std::string exe_folder_;
   std::unique_ptr<Process> ToolProcess;
   std::unique_ptr<Process> TerminalProcess;
   std::string TerminalTitle;
+  // Whether the wait timer and the watch run for ToolProcess, until its end is reported.
+  bool watching_ = false;
+  Programmer programmer_ = Programmer::Lpc21isp;
+  bool output_at_line_start_ = true;
 };
 
 }  // namespace tovmir

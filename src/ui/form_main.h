@@ -47,6 +47,8 @@ struct FormMainServices {
   std::string exe_folder;  // where the terminal's macro file lies
 };
 
+class OutputPane;
+
 // The tool's one window: every setting, the buttons that start the work, and the status bar.
 // Creating it fills the port list and restores the stored settings; closing it saves them.
 class TFormMain final : public QWidget, public StatusLine {
@@ -130,6 +132,8 @@ class TFormMain final : public QWidget, public StatusLine {
   QStatusBar* StatusBar;
   QLabel* StatusPanel0;
   QTimer* TimerWait;
+  // Below the status bar: what the programmer writes, and "Stop".
+  OutputPane* output_pane_;
 
   // The open-file dialog's state between uses: its filter, active entry, file name and folder.
   OpenFileRequest OpenDialog;
