@@ -48,6 +48,27 @@ class FileErrorLine final : public FileErrorMessage {
   std::ostream& messages_;
 };
 
+// The programmer's text goes to standard output, the tool's lines around it (its command, what
+// its exit code means) go with the other messages.
+class OutputStreams final : public ProgrammerOutput {
+ public:
+  OutputStreams(std::ostream& out, std::ostream& messages) : out_(out), messages_(messages) {}
+  void Clear() override {}
+  void Append(const std::string& text) override { out_ << text << std::flush; }
+  void AppendNote(const std::string& lines) override { messages_ << lines << std::flush; }
+
+ private:
+  std::ostream& out_;
+  std::ostream& messages_;
+};
+
+// Nothing to watch: the loop below reads the output and looks for the end on each tick.
+class NoWatch final : public ProgrammerWatch {
+ public:
+  void Watch(const ProcessEvents&) override {}
+  void Unwatch() override {}
+};
+
 bool StartsWith(const std::string& text, std::string_view prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
@@ -127,6 +148,8 @@ int RunWorkflow(const CommandLine& command, const CommandLineServices& services)
   StatusMessages status(services.messages);
   RunningFlag timer;
   FileErrorLine file_error(services.messages);
+  OutputStreams output(services.out, services.messages);
+  NoWatch watch;
   FlashWorkflow workflow(
       FlashServices{
           .launcher = services.launcher,
@@ -135,6 +158,8 @@ int RunWorkflow(const CommandLine& command, const CommandLineServices& services)
           .file_error = file_error,
           .status = status,
           .timer = timer,
+          .output = output,
+          .watch = watch,
       },
       services.exe_folder);
 
@@ -144,6 +169,7 @@ int RunWorkflow(const CommandLine& command, const CommandLineServices& services)
     workflow.WriteImage(settings);
     while (timer.running()) {
       std::this_thread::sleep_for(kPollInterval);
+      workflow.ReadProgrammerOutput();
       workflow.PollFlashTool();
     }
   } else {

@@ -21,6 +21,7 @@
 #include "common/error.h"
 #include "common/path_operations.h"
 #include "ui/application_title.h"
+#include "ui/output_pane.h"
 #include "ui/qt_text.h"
 
 namespace tovmir {
@@ -157,7 +158,8 @@ TFormMain::TFormMain(FormMainServices services) : services_(std::move(services))
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(kClientSize);
+  // The output pane adds its height below the status bar; the rest keeps its place.
+  setFixedSize(kClientSize + QSize(0, OutputPane::kHeight));
   setFont(WindowFont());
   CreateControls();
   SetTabOrder();
@@ -177,7 +179,8 @@ TFormMain::TFormMain(FormMainServices services) : services_(std::move(services))
   launcher_ = services_.make_launcher(static_cast<std::uintptr_t>(winId()));
   workflow_ = std::make_unique<FlashWorkflow>(
       FlashServices{*launcher_, services_.terminal_closer, services_.image_files,
-                    services_.file_error, *this, *timer_control_, services_.monitor},
+                    services_.file_error, *this, *timer_control_, *output_pane_, *output_pane_,
+                    services_.monitor},
       services_.exe_folder);
   FormCreate();
 }
@@ -236,6 +239,11 @@ void TFormMain::CreateControls() {
       {"1200", "9600", "19200", "38400", "57600", "115200", "230400", "460800", "921600"});
   AddLabel(box, "Label11", "bps", {184, 32});
   BTNterm = AddButton(box, "BTNterm", "Terminal", {328, 24, 121, 25});
+
+  output_pane_ = new OutputPane(this, {.output = [this] { workflow_->ReadProgrammerOutput(); },
+                                       .end = [this] { workflow_->PollFlashTool(); },
+                                       .stop = [this] { workflow_->Stop(); }});
+  output_pane_->setGeometry(0, kClientSize.height(), kClientSize.width(), OutputPane::kHeight);
 
   for (QPushButton* button : findChildren<QPushButton*>()) button->installEventFilter(this);
 

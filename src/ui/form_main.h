@@ -50,6 +50,8 @@ struct FormMainServices {
   TFormTerm* monitor = nullptr;
 };
 
+class OutputPane;
+
 // The tool's one window: every setting, the buttons that start the work, and the status bar.
 // Creating it fills the port list and restores the stored settings; closing it saves them.
 class TFormMain final : public QWidget, public StatusLine {
@@ -133,6 +135,8 @@ class TFormMain final : public QWidget, public StatusLine {
   QStatusBar* StatusBar;
   QLabel* StatusPanel0;
   QTimer* TimerWait;
+  // Below the status bar: what the programmer writes, and "Stop".
+  OutputPane* output_pane_;
 
   // The open-file dialog's state between uses: its filter, active entry, file name and folder.
   OpenFileRequest OpenDialog;

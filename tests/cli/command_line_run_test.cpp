@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -37,16 +38,21 @@ struct Outcome {
 };
 
 // The window's side of a write: the workflow with the real launcher, ticked until the end.
-class WindowWrite final : public StatusLine, public WaitTimer, public FileErrorMessage {
+class WindowWrite final : public StatusLine,
+                          public WaitTimer,
+                          public FileErrorMessage,
+                          public ProgrammerOutput,
+                          public ProgrammerWatch {
  public:
   void Run(const Settings& settings) {
     const std::unique_ptr<ProgramLauncher> launcher = MakeProgramLauncher(0);
     const std::unique_ptr<TerminalCloser> closer = MakeTerminalCloser();
     const std::unique_ptr<ImageFiles> files = MakeImageFiles();
-    FlashWorkflow workflow({*launcher, *closer, *files, *this, *this, *this}, "/");
+    FlashWorkflow workflow({*launcher, *closer, *files, *this, *this, *this, *this, *this}, "/");
     workflow.WriteImage(settings);
     for (int tick = 0; tick < 100 && running_; ++tick) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      workflow.ReadProgrammerOutput();
       workflow.PollFlashTool();
     }
   }
@@ -54,6 +60,10 @@ class WindowWrite final : public StatusLine, public WaitTimer, public FileErrorM
   void Start() override { running_ = true; }
   void Stop() override { running_ = false; }
   void Show() override {}
+  void Clear() override {}
+  void Append(const std::string&) override {}
+  void Watch(const ProcessEvents&) override {}
+  void Unwatch() override {}
 
  private:
   bool running_ = false;
@@ -132,7 +142,7 @@ TEST_F(CommandLineRunTest, WriteStartsTheProgrammerAsTheWindowDoes) {
   EXPECT_EQ(runs[1].folder, runs[0].folder);
   EXPECT_EQ(runs[1].folder + "/", folder_.path());
   EXPECT_EQ(outcome.exit_code, 0);
-  EXPECT_EQ(outcome.err, "Wait\nDone 0\n");
+  EXPECT_THAT(outcome.err, ::testing::EndsWith("\nWait\nExit code 0: done\nDone 0\n"));
 }
 
 TEST_F(CommandLineRunTest, OptionsOverrideTheStoredSettings) {
@@ -161,7 +171,11 @@ TEST_F(CommandLineRunTest, TheProgrammersOutputGoesToStandardOutput) {
   const Outcome outcome = Tool({"--write", Image(), "--port", port_});
 
   EXPECT_EQ(outcome.out, "programmer: -control -bin blink.bin " + port_ + " 115200 12000\n");
-  EXPECT_EQ(outcome.err, "Wait\nDone 3\n");
+  // The tool's own lines go with its messages: the command first, what the code means last.
+  EXPECT_THAT(outcome.err, ::testing::StartsWith("Folder: "));
+  EXPECT_THAT(outcome.err, ::testing::HasSubstr("\nWait\n"));
+  EXPECT_THAT(outcome.err,
+              ::testing::EndsWith("Exit code 3: no answer to the crystal frequency\nDone 3\n"));
   EXPECT_EQ(outcome.exit_code, 3);
 }
 
@@ -206,7 +220,7 @@ TEST_P(MissingInput, GivesAClearMessageAndItsCode) {
     message.replace(at, 1, folder_.path());
   }
   EXPECT_EQ(outcome.exit_code, c.exit_code);
-  EXPECT_EQ(outcome.err, message);
+  EXPECT_THAT(outcome.err, ::testing::EndsWith(message));
   EXPECT_EQ(outcome.out, "");
   EXPECT_TRUE(ReadFakeRuns(record_).empty());
 }

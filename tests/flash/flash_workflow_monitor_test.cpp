@@ -22,6 +22,9 @@ class FakeProcess final : public Process {
   explicit FakeProcess(std::shared_ptr<bool> ended) : ended_(std::move(ended)) {}
   bool Wait(std::optional<std::chrono::milliseconds>) override { return *ended_; }
   std::uint32_t ExitCode() override { return 0; }
+  void Stop() override { *ended_ = true; }
+  ProgramOutput ReadOutput() override { return {{}, *ended_}; }
+  ProcessEvents Events() const override { return {}; }
 
  private:
   std::shared_ptr<bool> ended_;
@@ -32,7 +35,7 @@ class FakeLauncher final : public ProgramLauncher {
  public:
   explicit FakeLauncher(Events& events) : events_(events) {}
   std::unique_ptr<Process> LaunchTool(const std::string& file, const std::string&,
-                                      const std::string&) override {
+                                      const std::string&, ToolOutput) override {
     events_.push_back("launch " + file);
     if (failures.contains(file)) return nullptr;
     running.push_back(std::make_shared<bool>(false));
@@ -51,6 +54,8 @@ class FakeServices final : public TerminalCloser,
                            public FileErrorMessage,
                            public StatusLine,
                            public WaitTimer,
+                           public ProgrammerOutput,
+                           public ProgrammerWatch,
                            public SerialMonitor {
  public:
   explicit FakeServices(Events& events) : events_(events) {}
@@ -61,6 +66,10 @@ class FakeServices final : public TerminalCloser,
   void ShowStatus(const std::string& text) override { events_.push_back("status " + text); }
   void Start() override { timer_running = true; }
   void Stop() override { timer_running = false; }
+  void Clear() override {}
+  void Append(const std::string&) override {}
+  void Watch(const ProcessEvents&) override {}
+  void Unwatch() override {}
   void Show(const std::string& port, const std::string& baud) override {
     events_.push_back("monitor show " + port + " " + baud);
   }
@@ -91,8 +100,9 @@ class FlashWorkflowMonitorTest : public ::testing::Test {
   FakeLauncher launcher_{events_};
   FakeServices services_{events_};
   std::unique_ptr<ImageFiles> files_ = MakeImageFiles();
-  FlashWorkflow workflow_{
-      {launcher_, services_, *files_, services_, services_, services_, &services_}, "/opt/t/"};
+  FlashWorkflow workflow_{{launcher_, services_, *files_, services_, services_, services_,
+                           services_, services_, &services_},
+                          "/opt/t/"};
 };
 
 TEST_F(FlashWorkflowMonitorTest, EmptyTerminalSettingShowsTheMonitorOnThePortAndTerminalBaud) {
@@ -107,8 +117,9 @@ TEST_F(FlashWorkflowMonitorTest, TerminalProgramIsStillStartedWhenSet) {
 }
 
 TEST_F(FlashWorkflowMonitorTest, WithoutMonitorAnEmptySettingIsTerminalNotFound) {
-  FlashWorkflow workflow({launcher_, services_, *files_, services_, services_, services_},
-                         "/opt/t/");
+  FlashWorkflow workflow(
+      {launcher_, services_, *files_, services_, services_, services_, services_, services_},
+      "/opt/t/");
   workflow.OpenTerminal(settings_);
   workflow.WriteImage(settings_);
   EXPECT_THAT(events_, ElementsAre("status Terminal not found.", "launch lpc21isp", "status Wait"));

@@ -23,8 +23,9 @@ TEST_F(FlashWorkflowProcessesTest, ObjcopyConvertsThePatchedImageOnceWhileItIsUn
   const std::string hex = ReadFile(folder_ / "blink.hex");
 
   // The HEX file decodes back to the patched image.
-  const std::unique_ptr<Process> decode = launcher_->LaunchTool(
-      settings_.OBJCOPY, R"(-I ihex -O binary "blink.hex" "decoded.bin")", folder_.path());
+  const std::unique_ptr<Process> decode =
+      launcher_->LaunchTool(settings_.OBJCOPY, R"(-I ihex -O binary "blink.hex" "decoded.bin")",
+                            folder_.path(), ToolOutput::Own);
   ASSERT_TRUE(decode) << "error " << launcher_->LastError();
   ASSERT_TRUE(decode->Wait(std::nullopt));
   const std::string patched = testing::ReferencePatch(image, true, true);

@@ -23,17 +23,26 @@ namespace tovmir::testing {
 constexpr std::int32_t kOldStamp = 0x50210000;  // 2020-01-01 00:00:00
 constexpr std::chrono::milliseconds kTick(100);
 
-// The status line and wait timer of the window, and the patcher's message.
-class RecordingWindow final : public StatusLine, public WaitTimer, public FileErrorMessage {
+// The status line, wait timer and output pane of the window, and the patcher's message.
+class RecordingWindow final : public StatusLine,
+                              public WaitTimer,
+                              public FileErrorMessage,
+                              public ProgrammerOutput,
+                              public ProgrammerWatch {
  public:
   void ShowStatus(const std::string& text) override { status.push_back(text); }
   void Start() override { running = true; }
   void Stop() override { running = false; }
   void Show() override { ++messages; }
+  void Clear() override { pane.clear(); }
+  void Append(const std::string& text) override { pane += text; }
+  void Watch(const ProcessEvents&) override {}
+  void Unwatch() override {}
 
   std::vector<std::string> status;
   bool running = false;
   int messages = 0;
+  std::string pane;
 };
 
 class FlashWorkflowProcessesTest : public ::testing::Test {
@@ -84,8 +93,9 @@ class FlashWorkflowProcessesTest : public ::testing::Test {
   const std::unique_ptr<ProgramLauncher> launcher_ = MakeProgramLauncher(0);
   const std::unique_ptr<TerminalCloser> closer_ = MakeTerminalCloser();
   const std::unique_ptr<ImageFiles> files_ = MakeImageFiles();
-  FlashWorkflow workflow_{{*launcher_, *closer_, *files_, window_, window_, window_},
-                          ExecutableFolder()};
+  FlashWorkflow workflow_{
+      {*launcher_, *closer_, *files_, window_, window_, window_, window_, window_},
+      ExecutableFolder()};
 };
 
 }  // namespace tovmir::testing

@@ -8,6 +8,15 @@
 //   FAKE_EXIT_CODE  the exit code in decimal (default 0): 0 to 255 on POSIX; on Windows any int,
 //                   -1 giving 4294967295
 //   FAKE_PORT       a serial port whose state at the start goes into the record
+//   FAKE_SCRIPT     steps run in order after the record, before the delay, separated by '|':
+//                   "out:TEXT" and "err:TEXT" write TEXT at once to standard output or error ("\n"
+//                   in TEXT stands for a newline), "sleep:MS" waits; on POSIX also "ignore-term"
+//                   (SIGTERM does nothing from then on), "stamp-term" (SIGTERM still ends it, but
+//                   first stamps its end) and "fork" (a child that holds standard output and error
+//                   sleeps 30 s, then ends). An unknown step ends the program with 124.
+//   FAKE_TIMES      a file that gets one line "start PID NS" at the start, "child PID NS" for each
+//                   forked child and "end PID NS" at the end; NS: nanoseconds of the steady clock,
+//                   the same in every process
 // A record is a row of NUL-terminated fields: the number n of arguments, the working folder, the
 // process id, how it was asked to show its window (on Windows the show command of its startup
 // information, 5 for SW_SHOW; elsewhere empty), the state of FAKE_PORT ("free" when no other
@@ -26,7 +35,10 @@ inline constexpr const char* kFakeRecordVariable = "FAKE_RECORD";
 inline constexpr const char* kFakeDelayVariable = "FAKE_DELAY_MS";
 inline constexpr const char* kFakeExitCodeVariable = "FAKE_EXIT_CODE";
 inline constexpr const char* kFakePortVariable = "FAKE_PORT";
+inline constexpr const char* kFakeScriptVariable = "FAKE_SCRIPT";
+inline constexpr const char* kFakeTimesVariable = "FAKE_TIMES";
 inline constexpr int kFakeRecordFailure = 125;
+inline constexpr int kFakeUnknownStep = 124;
 
 #ifdef TOVMIR_FAKE_PROGRAMMER
 // The absolute path of the built program.
@@ -41,6 +53,16 @@ struct FakeRun {
   std::string port_state;              // "free", "busy", or empty
   std::vector<std::string> arguments;  // argv, argv[0] first
 };
+
+// One line of a FAKE_TIMES file.
+struct FakeTime {
+  std::string what;  // "start", "child" or "end"
+  long pid = 0;
+  long long nanoseconds = 0;
+};
+
+// The lines of times_file in order; none for a missing file.
+std::vector<FakeTime> ReadFakeTimes(const std::string& times_file);
 
 // The runs recorded in record_file, oldest first; none for a missing file. A record that is
 // still being written is left out.

@@ -22,6 +22,9 @@ bool PortFree(const char* port) {
   return true;
 }
 
+// Signals and fork are POSIX's: Windows has none of these steps.
+bool RunSystemStep(const std::string&, const char*) { return false; }
+
 // Append access alone: every write goes to the end of the file in one piece.
 bool AppendRecord(const char* file, const std::string& record) {
   const HANDLE handle = CreateFileA(file, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,

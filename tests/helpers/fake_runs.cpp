@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <sstream>
 #include <string_view>
 
 #include "helpers/fake_programmer.h"
@@ -33,6 +34,15 @@ std::vector<FakeRun> ReadFakeRuns(const std::string& record_file) {
     runs.push_back(run);
   }
   return runs;
+}
+
+std::vector<FakeTime> ReadFakeTimes(const std::string& times_file) {
+  if (!std::filesystem::exists(times_file)) return {};
+  std::istringstream lines(ReadFile(times_file));
+  std::vector<FakeTime> times;
+  FakeTime time;
+  while (lines >> time.what >> time.pid >> time.nanoseconds) times.push_back(time);
+  return times;
 }
 
 }  // namespace tovmir::testing

@@ -137,7 +137,7 @@ TEST_P(MissingProgram, GivesError2AfterTheShellsMessageOwnedByTheMainWindow) {
   std::vector<HWND> owners;
   {
     const MessageCloser closer;
-    process = launcher->LaunchTool(file, "x", "");
+    process = launcher->LaunchTool(file, "x", "", ToolOutput::Own);
     owners = closer.owners();
   }
 

@@ -30,7 +30,7 @@ class TerminalCloserTest : public ::testing::Test {
   // when its window closes, and in any case after 30 s, so that none outlasts a failed test.
   std::unique_ptr<Process> StartTerminal(const std::string& port, const std::string& title) {
     std::unique_ptr<Process> process =
-        launcher_->LaunchTool(testing::kFakeTerminal, "/BAUD=9600 /C=" + port, "");
+        launcher_->LaunchTool(testing::kFakeTerminal, "/BAUD=9600 /C=" + port, "", ToolOutput::Own);
     EXPECT_TRUE(process) << "cannot start the terminal: error " << launcher_->LastError();
     EXPECT_TRUE(process && testing::Eventually([&] { return testing::WindowShows(title); }))
         << "no window titled " << title << " showed up";

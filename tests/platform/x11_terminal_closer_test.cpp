@@ -19,7 +19,8 @@ TEST(X11TerminalCloser, WithoutADisplayOnlyTheWaitRuns) {
   const testing::ScopedEnvironment no_display("DISPLAY", std::nullopt);
   const testing::ScopedEnvironment delay(testing::kFakeDelayVariable, "3000");
   const std::unique_ptr<ProgramLauncher> launcher = MakeProgramLauncher(0);
-  const std::unique_ptr<Process> program = launcher->LaunchTool(testing::kFakeProgrammer, "", "");
+  const std::unique_ptr<Process> program =
+      launcher->LaunchTool(testing::kFakeProgrammer, "", "", ToolOutput::Own);
   ASSERT_TRUE(program);
 
   const Clock::time_point start = Clock::now();

@@ -51,7 +51,7 @@ class EndedProgramLauncher final : public ProgramLauncher {
   EndedProgramLauncher(std::vector<Launch>& launches, std::uint32_t exit_code)
       : launches_(launches), exit_code_(exit_code) {}
   std::unique_ptr<Process> LaunchTool(const std::string& file, const std::string& parameters,
-                                      const std::string& directory) override;
+                                      const std::string& directory, ToolOutput output) override;
   std::uint32_t LastError() const override { return 0; }
 
  private:
