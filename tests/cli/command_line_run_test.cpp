@@ -13,6 +13,7 @@
 #include "cli/exit_codes.h"
 #include "config/settings.h"
 #include "flash/flash_workflow.h"
+#include "helpers/eventually.h"
 #include "helpers/fake_programmer.h"
 #include "helpers/scoped_environment.h"
 #include "helpers/temp_folder.h"
@@ -50,7 +51,10 @@ class WindowWrite final : public StatusLine,
     const std::unique_ptr<ImageFiles> files = MakeImageFiles();
     FlashWorkflow workflow({*launcher, *closer, *files, *this, *this, *this, *this, *this}, "/");
     workflow.WriteImage(settings);
-    for (int tick = 0; tick < 100 && running_; ++tick) {
+    // Ticks until the timer stops, as long as the patience for 10 s lasts.
+    const auto give_up =
+        std::chrono::steady_clock::now() + testing::Patience(std::chrono::seconds(10));
+    while (running_ && std::chrono::steady_clock::now() < give_up) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       workflow.ReadProgrammerOutput();
       workflow.PollFlashTool();

@@ -10,6 +10,7 @@
 #include "common/file_time.h"
 #include "common/path_operations.h"
 #include "flash/flash_workflow.h"
+#include "helpers/eventually.h"
 #include "helpers/fake_programmer.h"
 #include "helpers/image_fixtures.h"
 #include "helpers/scoped_environment.h"
@@ -56,8 +57,8 @@ class FlashWorkflowProcessesTest : public ::testing::Test {
     settings_.CRP = true;
   }
 
-  // The wait timer's ticks, every 100 ms, as the window's timer runs them: count of them, or
-  // until the timer stops (at most 10 s).
+  // The wait timer's ticks, every 100 ms, as the window's timer runs them: count of them; a tick
+  // while the timer is stopped does nothing.
   void RunTicks(int count) {
     std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
     for (int tick = 0; tick < count; ++tick) {
@@ -67,8 +68,10 @@ class FlashWorkflowProcessesTest : public ::testing::Test {
     }
   }
 
+  // Ticks until the timer stops, as long as the patience for 10 s lasts.
   void RunTicksUntilIdle() {
-    for (int tick = 0; tick < 100 && window_.running; ++tick) RunTicks(1);
+    const auto give_up = std::chrono::steady_clock::now() + Patience(std::chrono::seconds(10));
+    while (window_.running && std::chrono::steady_clock::now() < give_up) RunTicks(1);
   }
 
   std::string GiveImage(const std::string& name, std::size_t size) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "helpers/fake_programmer_platform.h"
@@ -22,6 +23,16 @@ void AddField(std::string& record, const std::string& field) {
 long Number(const char* variable) {
   const char* text = std::getenv(variable);
   return text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+}
+
+// As long as the file exists, at most a minute.
+void HoldWhileExists(const char* file) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point give_up = Clock::now() + std::chrono::seconds(60);
+  std::error_code ignored;
+  while (std::filesystem::exists(file, ignored) && Clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 void Stamp(const char* times, const char* what) {
@@ -74,6 +85,7 @@ int main(int argc, char** argv) {
       return kFakeRecordFailure;
     }
   }
+  if (const char* hold_file = std::getenv(kFakeHoldVariable)) HoldWhileExists(hold_file);
   const char* times = std::getenv(kFakeTimesVariable);
   Stamp(times, "start");
   if (const char* script = std::getenv(kFakeScriptVariable)) {

@@ -4,7 +4,11 @@
 // Its command line stays exactly the one the tool builds; tests steer it through the environment
 // that it inherits from the test:
 //   FAKE_RECORD     the file to which each run appends one record; without it nothing is written
-//   FAKE_DELAY_MS   milliseconds to wait after writing the record, before ending (default 0)
+//   FAKE_HOLD       a file: after writing the record the program waits as long as that file
+//                   exists (at most 60 s, so that none outlasts a failed test for long); see
+//                   FakeHold in fake_hold.h
+//   FAKE_DELAY_MS   milliseconds to wait after writing the record (and the hold), before ending
+//                   (default 0)
 //   FAKE_EXIT_CODE  the exit code in decimal (default 0): 0 to 255 on POSIX; on Windows any int,
 //                   -1 giving 4294967295
 //   FAKE_PORT       a serial port whose state at the start goes into the record
@@ -32,6 +36,7 @@
 namespace tovmir::testing {
 
 inline constexpr const char* kFakeRecordVariable = "FAKE_RECORD";
+inline constexpr const char* kFakeHoldVariable = "FAKE_HOLD";
 inline constexpr const char* kFakeDelayVariable = "FAKE_DELAY_MS";
 inline constexpr const char* kFakeExitCodeVariable = "FAKE_EXIT_CODE";
 inline constexpr const char* kFakePortVariable = "FAKE_PORT";

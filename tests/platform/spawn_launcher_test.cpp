@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "helpers/eventually.h"
+#include "helpers/fake_hold.h"
 #include "helpers/temp_folder.h"
 #include "launcher_fixture.h"
 
@@ -168,7 +169,7 @@ TEST_F(SpawnLauncherTest, FirstShortWaitAfterTheEndSaysEnded) {
 }
 
 TEST_F(SpawnLauncherTest, HandleDroppedWhileRunningLeavesTheProgramRunningAndNoZombie) {
-  const ScopedEnvironment delay(testing::kFakeDelayVariable, "500");
+  testing::FakeHold hold;
   std::unique_ptr<Process> process = Launch(kFakeProgrammer);
   ASSERT_TRUE(process);
   const long pid = OnlyRun().pid;
@@ -178,6 +179,7 @@ TEST_F(SpawnLauncherTest, HandleDroppedWhileRunningLeavesTheProgramRunningAndNoZ
   ASSERT_TRUE(status);
   EXPECT_NE(status->state, 'Z') << "dropping the handle ended the program";
 
+  hold.Release();
   EXPECT_TRUE(Eventually([&] { return !StatusOf(pid); })) << "the ended program was not reaped";
   EXPECT_THAT(ZombieChildren(), IsEmpty());
 }
