@@ -44,7 +44,7 @@ Settings Moved(const Settings& loaded) {
   *texts[std::size(texts) - 1] = Storable(first);
   moved.LEFT = loaded.TOP;
   moved.TOP = loaded.LEFT;
-  moved.SELECT = 1 - loaded.SELECT;
+  moved.SELECT = loaded.SELECT == Programmer::kLpcsp ? Programmer::kLpc21isp : Programmer::kLpcsp;
   moved.CONTROL = !loaded.CONTROL;
   moved.CHECKSUM = !loaded.CHECKSUM;
   moved.CRP = !loaded.CRP;

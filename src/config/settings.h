@@ -7,7 +7,11 @@
 
 namespace tovmir {
 
+// Which flash programmer writes the image; stored as SELECT=0 or SELECT=1.
+enum class Programmer : std::int32_t { kLpc21isp = 0, kLpcsp = 1 };
+
 // Every user setting of the main window, one field per key of the settings file, in key order.
+// The member initializers are the fixed defaults of the fields that have one (see settings_keys.h).
 struct Settings {
   std::int32_t LEFT = 0;
   std::int32_t TOP = 0;
@@ -20,7 +24,7 @@ struct Settings {
   std::string TERATERM;
   std::string TERMBAUD;
   std::string PATH;
-  std::int32_t SELECT = 0;  // 0 lpc21isp, 1 lpcsp
+  Programmer SELECT = Programmer::kLpc21isp;
   bool CONTROL = false;
   std::string FILE;
   bool CHECKSUM = false;
@@ -39,7 +43,8 @@ Settings DefaultSettings();
 std::string SettingsFilePath();
 
 // The sixteen keys read from file; a missing file, section or key, or a value that doesn't parse,
-// gives the default. COM, PATH and FILE default to empty and SELECT to 0 whatever defaults say.
+// gives the default. COM, PATH and FILE default to empty and SELECT to lpc21isp whatever defaults
+// say.
 Settings LoadSettings(const ProfileStore& store, const std::string& file, const Settings& defaults);
 
 // Writes all sixteen keys in key order. Throws Error "<file> に書き込めません" when a key can't

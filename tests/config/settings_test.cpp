@@ -45,7 +45,7 @@ Settings CallerDefaults() {
   defaults.COM = "COM1";
   defaults.PATH = "/p/";
   defaults.FILE = "f.bin";
-  defaults.SELECT = 1;
+  defaults.SELECT = Programmer::kLpcsp;
   return defaults;
 }
 
@@ -70,7 +70,7 @@ TEST(LoadSettings, ReadsEveryKey) {
       {"TERATERM", "/bin/d"}, {"TERMBAUD", "115200"}, {"PATH", "/fw/"},    {"SELECT", "1"},
       {"CONTROL", "0"},       {"FILE", "/fw/x.bin"},  {"CHECKSUM", "1"},   {"CRP", "1"}};
   const Settings expected{-3,       4,           "COM7",   "57600",  "14746", "/bin/a",
-                          "/bin/b", "/bin/c",    "/bin/d", "115200", "/fw/",  1,
+                          "/bin/b", "/bin/c",    "/bin/d", "115200", "/fw/",  Programmer::kLpcsp,
                           false,    "/fw/x.bin", true,     true};
   EXPECT_EQ(LoadSettings(store, "tovmir.ini", DefaultSettings()), expected);
 }
@@ -80,18 +80,28 @@ struct StoredCase {
   std::int32_t expected;
 };
 
-class StoredSelect : public ::testing::TestWithParam<StoredCase> {};
+struct StoredSelectCase {
+  std::string text;
+  Programmer expected;
+};
+
+class StoredSelect : public ::testing::TestWithParam<StoredSelectCase> {};
 
 TEST_P(StoredSelect, OnlyExactlyOneChoosesLpcsp) {
   EXPECT_EQ(LoadWith("SELECT", GetParam().text, CallerDefaults()).SELECT, GetParam().expected);
 }
 
+constexpr Programmer kLpcsp = Programmer::kLpcsp;
+constexpr Programmer kLpc21isp = Programmer::kLpc21isp;
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredSelect,
-    ::testing::Values(StoredCase{"1", 1}, StoredCase{"01", 1}, StoredCase{"+1", 1},
-                      StoredCase{"0x1", 1}, StoredCase{"x1", 1}, StoredCase{"$1", 1},
-                      StoredCase{"2", 0}, StoredCase{"-1", 0}, StoredCase{"0", 0},
-                      StoredCase{"", 0}, StoredCase{"lpcsp", 0}),
+    ::testing::Values(StoredSelectCase{"1", kLpcsp}, StoredSelectCase{"01", kLpcsp},
+                      StoredSelectCase{"+1", kLpcsp}, StoredSelectCase{"0x1", kLpcsp},
+                      StoredSelectCase{"x1", kLpcsp}, StoredSelectCase{"$1", kLpcsp},
+                      StoredSelectCase{"2", kLpc21isp}, StoredSelectCase{"-1", kLpc21isp},
+                      StoredSelectCase{"0", kLpc21isp}, StoredSelectCase{"", kLpc21isp},
+                      StoredSelectCase{"lpcsp", kLpc21isp}),
     [](const auto& info) { return testing::RowName(info.index, info.param.text); });
 
 class StoredLeft : public ::testing::TestWithParam<StoredCase> {};
@@ -129,7 +139,7 @@ TEST(SaveSettings, WritesAllSixteenKeysInKeyOrderAndFormat) {
   FakeStore store;
   Settings settings = DefaultSettings();
   settings.LEFT = -8;
-  settings.SELECT = 1;
+  settings.SELECT = Programmer::kLpcsp;
   settings.CONTROL = false;
   settings.CRP = true;
   SaveSettings(store, "tovmir.ini", settings);

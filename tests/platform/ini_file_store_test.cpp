@@ -28,7 +28,7 @@ class IniFileStoreTest : public ::testing::Test {
     settings.LEFT = -20;
     settings.COM = "/dev/ttyUSB0";
     settings.FILE = "/home/u/fw/blink.bin";
-    settings.SELECT = 1;
+    settings.SELECT = Programmer::kLpcsp;
     settings.CHECKSUM = true;
     return settings;
   }

@@ -37,7 +37,7 @@ class SettingsFileTest : public ::testing::Test {
     settings.LEFT = -20;
     settings.COM = "COM3";
     settings.FILE = "blink.bin";
-    settings.SELECT = 1;
+    settings.SELECT = Programmer::kLpcsp;
     settings.CHECKSUM = true;
     return settings;
   }
