@@ -1,5 +1,9 @@
 #include "config/ini_text.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace tovmir {
 namespace {
 
@@ -73,33 +77,44 @@ std::string_view Unquote(std::string_view value) {
   return value;
 }
 
-// Where a section and a key of it stand in the text.
-struct Location {
-  std::optional<Line> section;      // the section's header line
-  std::optional<Line> key;          // the key's line
-  std::optional<Line> last_filled;  // the section's last non-blank line
+// A key's line in a section, its name and value trimmed.
+struct KeyLine {
+  Line line;
+  std::string_view name;
+  std::string_view value;
 };
 
-Location Locate(std::string_view text, std::string_view section, std::string_view key) {
-  Location found;
+// The first section of a name: its header line, its key lines in order, its last non-blank line.
+struct Section {
+  std::optional<Line> header;
+  std::optional<Line> last_filled;
+  std::vector<KeyLine> keys;
+};
+
+Section FindSection(std::string_view text, std::string_view name) {
+  Section found;
   for (std::size_t begin = FirstLineBegin(text); begin < text.size();) {
     const Line line = LineAt(text, begin);
     begin = line.next;
     const std::string_view content = ContentOf(text, line);
     const ParsedLine parsed = Parse(content);
     if (parsed.kind == LineKind::kSection) {
-      if (found.section) break;
-      if (SameName(parsed.name, section)) found.section = found.last_filled = line;
+      if (found.header) break;
+      if (SameName(parsed.name, name)) found.header = found.last_filled = line;
       continue;
     }
-    if (!found.section) continue;
+    if (!found.header) continue;
     if (!Trim(content).empty()) found.last_filled = line;
-    if (parsed.kind == LineKind::kKey && SameName(parsed.name, key)) {
-      found.key = line;
-      break;
-    }
+    if (parsed.kind == LineKind::kKey) found.keys.push_back({line, parsed.name, parsed.value});
   }
   return found;
+}
+
+const KeyLine* FirstKey(const Section& section, std::string_view key) {
+  for (const KeyLine& line : section.keys) {
+    if (SameName(line.name, key)) return &line;
+  }
+  return nullptr;
 }
 
 std::string_view LineEndOf(std::string_view text) {
@@ -108,38 +123,78 @@ std::string_view LineEndOf(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> FindIniValue(std::string_view text, std::string_view section,
-                                        std::string_view key) {
-  const Location found = Locate(text, section, key);
-  if (!found.key) return std::nullopt;
-  return std::string(Unquote(Parse(ContentOf(text, *found.key)).value));
+void ReadIniValues(std::string_view text, std::string_view section,
+                   std::span<ProfileEntry> entries) {
+  const Section found = FindSection(text, section);
+  for (ProfileEntry& entry : entries) {
+    if (const KeyLine* line = FirstKey(found, entry.key)) entry.value = Unquote(line->value);
+  }
 }
 
-std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key,
-                        std::string_view value) {
-  const Location found = Locate(text, section, key);
-  const std::string_view line_end = LineEndOf(text);
+std::string WithIniValues(std::string_view text, std::string_view section,
+                          std::span<const ProfileEntry> entries) {
+  if (entries.empty()) return std::string(text);
+  const Section found = FindSection(text, section);
+
+  // A key set twice keeps its first place and takes its last value.
+  struct Replaced {
+    const KeyLine* line;
+    std::string_view value;
+  };
+  struct Added {
+    std::string_view key;
+    std::string_view value;
+  };
+  std::vector<Replaced> replaced;
+  std::vector<Added> added;
+  for (const ProfileEntry& entry : entries) {
+    if (const KeyLine* line = FirstKey(found, entry.key)) {
+      const auto same = std::ranges::find(replaced, line, &Replaced::line);
+      if (same == replaced.end()) {
+        replaced.push_back({line, entry.value});
+      } else {
+        same->value = entry.value;
+      }
+    } else {
+      const auto same =
+          std::ranges::find_if(added, [&](const Added& a) { return SameName(a.key, entry.key); });
+      if (same == added.end()) {
+        added.push_back({entry.key, entry.value});
+      } else {
+        same->value = entry.value;
+      }
+    }
+  }
+  std::ranges::sort(replaced, {}, [](const Replaced& r) { return r.line->line.begin; });
+
   std::string result;
-  if (found.key) {
-    const Line& line = *found.key;
+  result.reserve(text.size() + 64 * added.size() + 16);
+  std::size_t copied = 0;
+  const auto copy_to = [&](std::size_t position) {
+    result.append(text.substr(copied, position - copied));
+    copied = position;
+  };
+  for (const Replaced& r : replaced) {
     // The stored spelling of the key stays, as the profile functions keep it.
-    const std::string_view name = Parse(ContentOf(text, line)).name;
-    result.append(text.substr(0, line.begin)).append(name).append("=").append(value);
-    result.append(text.substr(line.end));
-    return result;
+    copy_to(r.line->line.begin);
+    result.append(r.line->name).append("=").append(r.value);
+    copied = r.line->line.end;
   }
-  if (found.section) {
-    const Line& line = *found.last_filled;
-    result.append(text.substr(0, line.next));
-    if (line.next == line.end) result.append(line_end);
-    result.append(key).append("=").append(value).append(line_end);
-    result.append(text.substr(line.next));
-    return result;
+  if (!added.empty()) {
+    const std::string_view line_end = LineEndOf(text);
+    if (found.header) {
+      const Line& last = *found.last_filled;
+      copy_to(last.next);
+      if (last.next == last.end) result.append(line_end);
+    } else {
+      copy_to(text.size());
+      if (!result.empty() && result.back() != '\n' && result.back() != '\r')
+        result.append(line_end);
+      result.append("[").append(section).append("]").append(line_end);
+    }
+    for (const Added& a : added) result.append(a.key).append("=").append(a.value).append(line_end);
   }
-  result.append(text);
-  if (!result.empty() && result.back() != '\n' && result.back() != '\r') result.append(line_end);
-  result.append("[").append(section).append("]").append(line_end);
-  result.append(key).append("=").append(value).append(line_end);
+  copy_to(text.size());
   return result;
 }
 

@@ -74,14 +74,19 @@ std::string SettingsFilePath() { return ExecutableFolder() + kSettingsFileName; 
 Settings LoadSettings(const ProfileStore& store, const std::string& file,
                       const Settings& defaults) {
   static const Settings fixed;
+  const auto fallback_of = [&](const SettingKey& key) -> const Settings& {
+    return key.default_rule == DefaultRule::kFixed ? fixed : defaults;
+  };
+  // A missing key gives its default as text, which then reads back as the default.
+  std::vector<ProfileEntry> entries;
+  entries.reserve(kSettingKeys.size());
+  for (const SettingKey& key : kSettingKeys)
+    entries.push_back({std::string(key.name), StoredText(fallback_of(key), key)});
+  store.Read(file, kSettingsSection, entries);
+
   Settings loaded;
-  for (const SettingKey& key : kSettingKeys) {
-    const Settings& fallback = key.default_rule == DefaultRule::kFixed ? fixed : defaults;
-    // A missing key gives its default as text, which then reads back as the default.
-    const std::string text =
-        store.Read(file, kSettingsSection, key.name, StoredText(fallback, key));
-    SetFromStored(loaded, key, text, fallback);
-  }
+  for (std::size_t i = 0; i < kSettingKeys.size(); ++i)
+    SetFromStored(loaded, kSettingKeys[i], entries[i].value, fallback_of(kSettingKeys[i]));
   return loaded;
 }
 

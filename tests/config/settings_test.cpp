@@ -15,15 +15,19 @@ namespace {
 // Keys of section "TOVMIR" in memory; a write can be made to fail from a given entry on.
 class FakeStore final : public ProfileStore {
  public:
-  std::string Read(const std::string&, std::string_view section, std::string_view key,
-                   std::string_view fallback) const override {
+  void Read(const std::string&, std::string_view section,
+            std::span<ProfileEntry> entries) const override {
     EXPECT_EQ(section, "TOVMIR");
-    const auto found = values.find(std::string(key));
-    return found == values.end() ? std::string(fallback) : found->second;
+    ++reads;
+    for (ProfileEntry& entry : entries) {
+      const auto found = values.find(entry.key);
+      if (found != values.end()) entry.value = found->second;
+    }
   }
   std::size_t Write(const std::string&, std::string_view section,
                     std::span<const ProfileEntry> entries) override {
     EXPECT_EQ(section, "TOVMIR");
+    ++writes;
     std::size_t written = 0;
     for (const ProfileEntry& entry : entries) {
       if (fail_from && written == *fail_from) break;
@@ -37,6 +41,8 @@ class FakeStore final : public ProfileStore {
   std::map<std::string, std::string> values;
   std::vector<std::string> order;
   std::optional<std::size_t> fail_from;
+  mutable int reads = 0;
+  int writes = 0;
 };
 
 Settings CallerDefaults() {
@@ -166,6 +172,19 @@ TEST(SaveSettings, StopsAtTheKeyThatFailsWithTheMessage) {
     EXPECT_STREQ(error.what(), "/opt/tovmir/tovmir.ini に書き込めません");
   }
   EXPECT_THAT(store.order, ::testing::ElementsAre("LEFT", "TOP", "COM"));
+}
+
+// The store is asked once for all keys, so that it can read the file once and write it once.
+TEST(SettingsFile, LoadAndSaveEachAskTheStoreOnce) {
+  FakeStore store;
+  store.values = {{"COM", "COM7"}, {"CRP", "1"}};
+  const Settings loaded = LoadSettings(store, "tovmir.ini", DefaultSettings());
+  EXPECT_EQ(loaded.COM, "COM7");
+  EXPECT_TRUE(loaded.CRP);
+  EXPECT_EQ(store.reads, 1);
+
+  SaveSettings(store, "tovmir.ini", loaded);
+  EXPECT_EQ(store.writes, 1);
 }
 
 }  // namespace

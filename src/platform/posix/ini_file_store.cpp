@@ -72,14 +72,12 @@ bool ReplaceFile(const std::string& file, std::string_view contents,
 
 }  // namespace
 
-std::string IniFileStore::Read(const std::string& file, std::string_view section,
-                               std::string_view key, std::string_view fallback) const {
+void IniFileStore::Read(const std::string& file, std::string_view section,
+                        std::span<ProfileEntry> entries) const {
   const std::optional<std::string> contents = ReadWholeFile(file);
-  const std::optional<std::string> value =
-      contents ? FindIniValue(*contents, section, key) : std::nullopt;
-  std::string result(value ? *value : fallback);
-  result.resize(std::min({result.find('\0'), result.size(), kMaxProfileValue}));
-  return result;
+  if (contents) ReadIniValues(*contents, section, entries);
+  for (ProfileEntry& entry : entries)
+    entry.value.resize(std::min({entry.value.find('\0'), entry.value.size(), kMaxProfileValue}));
 }
 
 std::size_t IniFileStore::Write(const std::string& file, std::string_view section,
@@ -94,9 +92,7 @@ std::size_t IniFileStore::Write(const std::string& file, std::string_view sectio
   }
   const std::optional<std::string> contents = ReadWholeFile(file);
   if (!contents) return 0;
-  std::string changed = *contents;
-  for (const ProfileEntry& entry : entries)
-    changed = SetIniValue(changed, section, entry.key, entry.value);
+  const std::string changed = WithIniValues(*contents, section, entries);
   if (mode && changed == *contents) return entries.size();
   return ReplaceFile(file, changed, mode) ? entries.size() : 0;
 }
