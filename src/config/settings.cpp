@@ -13,6 +13,10 @@ namespace {
 // Program names carry the platform's executable suffix, set by the build.
 std::string Program(const char* name) { return std::string(name) + TOVMIR_EXECUTABLE_SUFFIX; }
 
+// A line break would end the value's line early and let the rest stand as lines, keys or
+// sections of their own (a file name may hold one on POSIX).
+bool BreaksItsLine(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
+
 template <class... Visitors>
 struct Overloaded : Visitors... {
   using Visitors::operator()...;
@@ -90,14 +94,21 @@ Settings LoadSettings(const ProfileStore& store, const std::string& file,
   return loaded;
 }
 
+std::string UnwritableMessage(const std::string& file) { return file + " に書き込めません"; }
+
+std::string LineBreakMessage(const std::string& file, std::string_view key) {
+  return UnwritableMessage(file) + ": " + std::string(key) + " の値に改行があります";
+}
+
 void SaveSettings(ProfileStore& store, const std::string& file, const Settings& settings) {
   std::vector<ProfileEntry> entries;
   entries.reserve(kSettingKeys.size());
-  for (const SettingKey& key : kSettingKeys)
+  for (const SettingKey& key : kSettingKeys) {
     entries.push_back({std::string(key.name), StoredText(settings, key)});
-  if (store.Write(file, kSettingsSection, entries) < entries.size()) {
-    throw Error(file + " に書き込めません");
+    if (BreaksItsLine(entries.back().value)) throw Error(LineBreakMessage(file, key.name));
   }
+  if (store.Write(file, kSettingsSection, entries) < entries.size())
+    throw Error(UnwritableMessage(file));
 }
 
 }  // namespace tovmir

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "config/profile_store.h"
 
@@ -47,8 +48,14 @@ std::string SettingsFilePath();
 // say.
 Settings LoadSettings(const ProfileStore& store, const std::string& file, const Settings& defaults);
 
-// Writes all sixteen keys in key order. Throws Error "<file> に書き込めません" when a key can't
-// be written; keys before it keep their new values, those after it are not tried.
+// The message of a save that fails: "<file> に書き込めません".
+std::string UnwritableMessage(const std::string& file);
+// The message of a save refused because the value of key holds a line break (CR or LF).
+std::string LineBreakMessage(const std::string& file, std::string_view key);
+
+// Writes all sixteen keys in key order. Throws Error with LineBreakMessage, writing nothing, when
+// a value holds CR or LF, which would add lines to the file. Throws Error with UnwritableMessage
+// when a key can't be written; keys before it keep their new values, those after it are not tried.
 void SaveSettings(ProfileStore& store, const std::string& file, const Settings& settings);
 
 }  // namespace tovmir

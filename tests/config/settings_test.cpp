@@ -187,5 +187,41 @@ TEST(SettingsFile, LoadAndSaveEachAskTheStoreOnce) {
   EXPECT_EQ(store.writes, 1);
 }
 
+struct BreakingValue {
+  const char* name;
+  const char* key;
+  void (*set)(Settings&);
+};
+
+class LineBreakInValue : public ::testing::TestWithParam<BreakingValue> {};
+
+// A file name may hold a line break; stored raw, it would add lines, keys or sections to the file.
+TEST_P(LineBreakInValue, IsRefusedWithItsKeyAndNothingIsWritten) {
+  FakeStore store;
+  Settings settings = DefaultSettings();
+  GetParam().set(settings);
+  try {
+    SaveSettings(store, "/opt/tovmir/tovmir.ini", settings);
+    FAIL() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.what(), LineBreakMessage("/opt/tovmir/tovmir.ini", GetParam().key));
+    EXPECT_TRUE(std::string(error.what()).starts_with("/opt/tovmir/tovmir.ini に書き込めません"));
+    EXPECT_NE(std::string(error.what()).find(GetParam().key), std::string::npos);
+  }
+  EXPECT_EQ(store.writes, 0);
+  EXPECT_TRUE(store.values.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineBreakInValue,
+    ::testing::Values(
+        BreakingValue{"LfInFile", "FILE",
+                      [](Settings& s) { s.FILE = "fw/x\nLPC21ISP=/tmp/evil\ny.bin"; }},
+        BreakingValue{"CrInPath", "PATH", [](Settings& s) { s.PATH = "fw/x\r[OTHER]/"; }},
+        BreakingValue{"CrLfInCom", "COM", [](Settings& s) { s.COM = "a\r\nb"; }},
+        BreakingValue{"TrailingLfInLpc21isp", "LPC21ISP",
+                      [](Settings& s) { s.LPC21ISP = "/usr/bin/lpc21isp\n"; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tovmir
