@@ -117,8 +117,12 @@ const KeyLine* FirstKey(const Section& section, std::string_view key) {
   return nullptr;
 }
 
+// The line end of added lines: the one the file already uses.
 std::string_view LineEndOf(std::string_view text) {
-  return text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+  if (text.find("\r\n") != std::string_view::npos) return "\r\n";
+  if (text.find('\r') != std::string_view::npos && text.find('\n') == std::string_view::npos)
+    return "\r";
+  return "\n";
 }
 
 }  // namespace

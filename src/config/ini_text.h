@@ -21,7 +21,8 @@ void ReadIniValues(std::string_view text, std::string_view section,
 
 // text with the entries' keys set to their values in order, as if set one by one: a key's line
 // replaced in place, or a line added after the last non-blank line of its section, or the section
-// added at the end of the text. Added lines end in CR LF where any line of the text does, else LF.
+// added at the end of the text. Added lines end as the text's lines do: CR LF where any line does,
+// else CR where no line ends in LF, else LF.
 std::string WithIniValues(std::string_view text, std::string_view section,
                           std::span<const ProfileEntry> entries);
 
