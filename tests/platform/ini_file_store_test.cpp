@@ -1,11 +1,14 @@
 #include "platform/posix/ini_file_store.h"
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include "common/error.h"
 
 #include "config/settings.h"
 #include "helpers/killed_writes.h"
@@ -108,6 +111,55 @@ TEST_F(IniFileStoreTest, KilledSaveLeavesOldOrNewFile) {
   EXPECT_GT(outcomes.old_seen, 0);
   EXPECT_GT(outcomes.new_seen, 0);
 }
+
+struct UnreadableFile {
+  const char* name;
+  void (*make)(const std::string& file);
+};
+
+void PrintTo(const UnreadableFile& file, std::ostream* out) { *out << file.name; }
+
+class UnreadableSettingsFile : public IniFileStoreTest,
+                               public ::testing::WithParamInterface<UnreadableFile> {};
+
+// Such a file would hold the tool in open() (a FIFO) or fill its memory (a device, a huge file).
+TEST_P(UnreadableSettingsFile, ReadsAsDefaultsAndIsNotReplacedBySave) {
+  GetParam().make(file_);
+  struct stat before {};
+  ASSERT_EQ(lstat(file_.c_str(), &before), 0);
+
+  EXPECT_EQ(Load(), DefaultSettings());
+  try {
+    Save(Changed());
+    FAIL() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.what(), UnwritableMessage(file_));
+  }
+
+  struct stat after {};
+  ASSERT_EQ(lstat(file_.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_size, before.st_size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableSettingsFile,
+    ::testing::Values(UnreadableFile{"Fifo",
+                                     [](const std::string& file) {
+                                       ASSERT_EQ(mkfifo(file.c_str(), 0666), 0);
+                                     }},
+                      UnreadableFile{"LinkToDevZero",
+                                     [](const std::string& file) {
+                                       ASSERT_EQ(symlink("/dev/zero", file.c_str()), 0);
+                                     }},
+                      // Keys at its start, which a read would find.
+                      UnreadableFile{"LargerThan16MiB",
+                                     [](const std::string& file) {
+                                       WriteFile(file, "[TOVMIR]\nCOM=COM3\nLEFT=1\n");
+                                       ASSERT_EQ(truncate(file.c_str(), (16 << 20) + 1), 0);
+                                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tovmir

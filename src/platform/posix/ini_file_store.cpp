@@ -15,20 +15,37 @@
 namespace tovmir {
 namespace {
 
-// The whole file; nullopt when it can't be read. A missing file reads as empty.
+// Far larger than any settings file a person keeps: such a file is never read whole.
+constexpr std::size_t kMaxFileSize = 16 << 20;
+
+// The whole file; nullopt when it can't be read, is no regular file (a FIFO, a device such as
+// /dev/zero) or is larger than kMaxFileSize. A missing file reads as empty.
 std::optional<std::string> ReadWholeFile(const std::string& file) {
-  FileDescriptor fd(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without O_NONBLOCK a FIFO in the file's place would hold the tool in open() for ever.
+  FileDescriptor fd(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
-  std::string contents;
-  char buffer[65536];
+  struct stat status {};
+  if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      static_cast<std::size_t>(status.st_size) > kMaxFileSize)
+    return std::nullopt;
+  // One byte more than the size, so that the end shows in the first read; the file may grow.
+  std::string contents(static_cast<std::size_t>(status.st_size) + 1, '\0');
+  std::size_t filled = 0;
   for (;;) {
-    const ssize_t n = read(fd.get(), buffer, sizeof buffer);
-    if (n == 0) return contents;
+    if (filled == contents.size()) {
+      if (filled > kMaxFileSize) return std::nullopt;
+      contents.resize(std::min(filled + 65536, kMaxFileSize + 1));
+    }
+    const ssize_t n = read(fd.get(), contents.data() + filled, contents.size() - filled);
+    if (n == 0) {
+      contents.resize(filled);
+      return contents;
+    }
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
     }
-    contents.append(buffer, static_cast<std::size_t>(n));
+    filled += static_cast<std::size_t>(n);
   }
 }
 
@@ -90,6 +107,7 @@ std::size_t IniFileStore::Write(const std::string& file, std::string_view sectio
   } else if (errno != ENOENT) {
     return 0;
   }
+  // A file that can't be read whole is not replaced by one made without it.
   const std::optional<std::string> contents = ReadWholeFile(file);
   if (!contents) return 0;
   const std::string changed = WithIniValues(*contents, section, entries);
