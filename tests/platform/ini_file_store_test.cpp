@@ -88,6 +88,56 @@ TEST_F(IniFileStoreTest, ReplacementKeepsTheFileMode) {
   EXPECT_EQ(status.st_mode & 07777, 0604u);
 }
 
+struct LinkedFile {
+  const char* name;
+  const char* link;    // the settings file's link, made in the test's folder
+  const char* target;  // where it leads in the end, below the test's folder
+  int mode;            // of the target, made before the save; 0 for none
+};
+
+void PrintTo(const LinkedFile& file, std::ostream* out) { *out << file.name; }
+
+class SettingsFileLink : public IniFileStoreTest,
+                         public ::testing::WithParamInterface<LinkedFile> {};
+
+// The link stays, its target gets the keys, in its own folder, with its mode.
+TEST_P(SettingsFileLink, IsWrittenThroughToItsTarget) {
+  std::filesystem::create_directories(folder_ / "real");
+  std::filesystem::create_directories(folder_ / "links");
+  // A link relative to its own folder, not the tool's.
+  ASSERT_EQ(symlink("../real/tovmir.ini", (folder_ / "links/next.ini").c_str()), 0);
+  const std::string target = folder_ / GetParam().target;
+  if (GetParam().mode != 0) {
+    WriteFile(target, "; kept\n");
+    ASSERT_EQ(chmod(target.c_str(), static_cast<mode_t>(GetParam().mode)), 0);
+  }
+  ASSERT_EQ(symlink(GetParam().link, file_.c_str()), 0);
+
+  Save(Changed());
+
+  EXPECT_TRUE(std::filesystem::is_symlink(file_));
+  EXPECT_EQ(Load(), Changed());
+  const std::string stored = ReadFile(target);
+  EXPECT_TRUE(stored.starts_with(GetParam().mode != 0 ? "; kept\n[TOVMIR]\n" : "[TOVMIR]\n"))
+      << stored;
+  struct stat status {};
+  ASSERT_EQ(lstat(target.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  if (GetParam().mode != 0) {
+    EXPECT_EQ(status.st_mode & 07777, static_cast<mode_t>(GetParam().mode));
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_.path()))
+    EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsFileLink,
+    ::testing::Values(LinkedFile{"RelativeLink", "real/tovmir.ini", "real/tovmir.ini", 0640},
+                      LinkedFile{"LinkToALinkInAnotherFolder", "links/next.ini", "real/tovmir.ini",
+                                 0755},
+                      LinkedFile{"LinkToAMissingFile", "real/new.ini", "real/new.ini", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(IniFileStoreTest, ValuesAreCutAtNul) {
   WriteFile(file_, "[TOVMIR]\nCOM=ab" + std::string(1, '\0') + "cd\n");
   EXPECT_EQ(Load().COM, "ab");

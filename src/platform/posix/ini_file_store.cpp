@@ -1,6 +1,7 @@
 #include "platform/posix/ini_file_store.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,24 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+// The file that path names once every symbolic link on the way is followed, relative targets
+// taken from the link's folder; path itself when it is no link. The file need not exist.
+// nullopt for a loop of links or a link that can't be read.
+std::optional<std::string> LinkTarget(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {  // the kernel's own limit of links in one lookup
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) == target.size()) return std::nullopt;
+    target.resize(static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    if (target.front() != '/' && slash != std::string::npos) target.insert(0, path, 0, slash + 1);
+    path = std::move(target);
+  }
+  return std::nullopt;
+}
+
 // A new file beside target, created with the usual mode for new files; its name goes to name.
 FileDescriptor CreateSibling(const std::string& target, std::string& name) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
@@ -99,20 +118,23 @@ void IniFileStore::Read(const std::string& file, std::string_view section,
 
 std::size_t IniFileStore::Write(const std::string& file, std::string_view section,
                                 std::span<const ProfileEntry> entries) {
+  // Through a link, its target is replaced, in the target's own folder; the link stays.
+  const std::optional<std::string> target = LinkTarget(file);
+  if (!target) return 0;
   struct stat status {};
   std::optional<mode_t> mode;
-  if (stat(file.c_str(), &status) == 0) {
+  if (stat(target->c_str(), &status) == 0) {
     if (!S_ISREG(status.st_mode) || (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return 0;
     mode = status.st_mode & 07777;
   } else if (errno != ENOENT) {
     return 0;
   }
   // A file that can't be read whole is not replaced by one made without it.
-  const std::optional<std::string> contents = ReadWholeFile(file);
+  const std::optional<std::string> contents = ReadWholeFile(*target);
   if (!contents) return 0;
   const std::string changed = WithIniValues(*contents, section, entries);
   if (mode && changed == *contents) return entries.size();
-  return ReplaceFile(file, changed, mode) ? entries.size() : 0;
+  return ReplaceFile(*target, changed, mode) ? entries.size() : 0;
 }
 
 std::unique_ptr<ProfileStore> MakeProfileStore() { return std::make_unique<IniFileStore>(); }

@@ -8,7 +8,10 @@ namespace tovmir {
 // replaces it atomically (a temporary file in the same folder, flushed to disk, then renamed over
 // it, keeping its mode), so no crash or full disk leaves a torn file. A file without any write
 // permission bit counts as read-only and is refused, also for root, as Windows refuses a read-only
-// file. All entries go into one replacement: a write stores all of them or none.
+// file. All entries go into one replacement: a write stores all of them or none. A file that is
+// a symbolic link is written through it: the link's target is replaced, in its own folder. Only a
+// regular file of at most 16 MiB is read; anything else (a FIFO, a device) reads as missing keys
+// and is never replaced. A save also removes the temporaries that killed saves left beside it.
 class IniFileStore final : public ProfileStore {
  public:
   void Read(const std::string& file, std::string_view section,
