@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "common/error.h"
 
@@ -141,6 +144,50 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(IniFileStoreTest, ValuesAreCutAtNul) {
   WriteFile(file_, "[TOVMIR]\nCOM=ab" + std::string(1, '\0') + "cd\n");
   EXPECT_EQ(Load().COM, "ab");
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  EXPECT_GT(child, 0);
+  EXPECT_EQ(waitpid(child, nullptr, 0), child);
+  return child;
+}
+
+// A save killed before its rename leaves its temporary behind; the next save removes such
+// leftovers, and nothing else.
+TEST_F(IniFileStoreTest, SaveRemovesTheTemporariesOfKilledSavesOnly) {
+  WriteFile(file_, "[TOVMIR]\n");
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string prefix = file_ + ".tmp-";
+  const std::vector<std::string> stale = {prefix + ended + "-0", prefix + ended + "-17"};
+  const std::vector<std::string> kept = {
+      prefix + std::to_string(getppid()) + "-0",  // a save under way in a running process
+      prefix + ended,
+      prefix + ended + "-",
+      prefix + ended + "-0x",
+      prefix + ended + "-0.bak",
+      prefix + "0" + ended + "-0",
+      prefix + "-" + ended + "-0",
+      folder_ / ("other.ini.tmp-" + ended + "-0"),
+      file_ + ".tmp" + ended + "-0",
+  };
+  for (const std::string& file : stale) WriteFile(file, "half a save");
+  for (const std::string& file : kept) WriteFile(file, "not ours to remove");
+  const std::string link = prefix + ended + "-1";
+  ASSERT_EQ(symlink(kept.back().c_str(), link.c_str()), 0);
+
+  Save(Changed());
+  for (const std::string& file : stale) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+  // Also by a save that finds nothing to change.
+  WriteFile(stale[0], "half a save");
+  Save(Changed());
+  EXPECT_FALSE(std::filesystem::exists(stale[0]));
+
+  for (const std::string& file : kept) EXPECT_EQ(ReadFile(file), "not ours to remove") << file;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(Load(), Changed());
 }
 
 // A save killed at any moment leaves the old file or the new one, whole.

@@ -1,12 +1,17 @@
 #include "platform/posix/ini_file_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <limits>
+#include <memory>
 #include <optional>
 
 #include "config/ini_text.h"
@@ -80,14 +85,61 @@ std::optional<std::string> LinkTarget(std::string path) {
   return std::nullopt;
 }
 
+std::string TemporaryPrefix(const std::string& target) { return target + ".tmp-"; }
+
 // A new file beside target, created with the usual mode for new files; its name goes to name.
 FileDescriptor CreateSibling(const std::string& target, std::string& name) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    name = target + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    name = TemporaryPrefix(target) + std::to_string(getpid()) + "-" + std::to_string(attempt);
     const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return FileDescriptor(fd);
   }
   return FileDescriptor(-1);
+}
+
+// The number that digits spell in the one way std::to_string writes it; nullopt for anything else.
+std::optional<unsigned long> DecimalOf(std::string_view digits) {
+  if (digits.empty() || (digits.size() > 1 && digits.front() == '0')) return std::nullopt;
+  unsigned long number = 0;
+  const char* end = digits.data() + digits.size();
+  const auto [parsed, error] = std::from_chars(digits.data(), end, number);
+  if (error != std::errc() || parsed != end) return std::nullopt;
+  return number;
+}
+
+// The process whose save named a temporary "<target>.tmp-PID-N", from what follows the prefix;
+// nullopt for any other name.
+std::optional<pid_t> SaverOf(std::string_view rest) {
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || !DecimalOf(rest.substr(dash + 1))) return std::nullopt;
+  const std::optional<unsigned long> pid = DecimalOf(rest.substr(0, dash));
+  if (!pid || *pid == 0 || *pid > static_cast<unsigned long>(std::numeric_limits<pid_t>::max()))
+    return std::nullopt;
+  return static_cast<pid_t>(*pid);
+}
+
+bool IsRunning(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+
+// Removes the temporaries that saves of target killed before their rename left beside it: regular
+// files of this user, named as CreateSibling names them, by a process that no longer runs. The
+// temporary of a save under way (another copy of the tool) and every other file stay.
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const std::string prefix =
+      TemporaryPrefix(slash == std::string::npos ? target : target.substr(slash + 1));
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix)) continue;
+    const std::optional<pid_t> saver = SaverOf(name.substr(prefix.size()));
+    if (!saver || IsRunning(*saver)) continue;
+    struct stat status {};
+    if (fstatat(dirfd(dir.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode) && status.st_uid == geteuid())
+      unlinkat(dirfd(dir.get()), entry->d_name, 0);
+  }
 }
 
 // Puts contents in place of file in one rename; the old file stays whole until then.
@@ -132,6 +184,7 @@ std::size_t IniFileStore::Write(const std::string& file, std::string_view sectio
   // A file that can't be read whole is not replaced by one made without it.
   const std::optional<std::string> contents = ReadWholeFile(*target);
   if (!contents) return 0;
+  RemoveStaleTemporaries(*target);
   const std::string changed = WithIniValues(*contents, section, entries);
   if (mode && changed == *contents) return entries.size();
   return ReplaceFile(*target, changed, mode) ? entries.size() : 0;
