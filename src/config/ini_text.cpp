@@ -45,13 +45,34 @@ std::size_t FirstLineBegin(std::string_view text) {
   return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
 }
 
-Line LineAt(std::string_view text, std::size_t begin) {
-  std::size_t end = begin;
-  while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-  std::size_t next = end;
-  if (next < text.size()) next += text.compare(next, 2, "\r\n") == 0 ? 2 : 1;
-  return {begin, end, next};
-}
+// Splits the text into lines. Each byte is searched once for LF and once for CR, so that a text
+// with only one kind of line end costs no more than one with both.
+class LineSplitter {
+ public:
+  explicit LineSplitter(std::string_view text)
+      : text_(text), next_lf_(Find('\n', 0)), next_cr_(Find('\r', 0)) {}
+
+  Line At(std::size_t begin) {
+    // next_lf_ and next_cr_ stay the first of their kind at or after the previous begin.
+    if (next_lf_ < begin) next_lf_ = Find('\n', begin);
+    if (next_cr_ < begin) next_cr_ = Find('\r', begin);
+    const std::size_t end = std::min(next_lf_, next_cr_);
+    std::size_t next = end;
+    const bool cr_lf = end == next_cr_ && next_lf_ == end + 1 && next_lf_ < text_.size();
+    if (end < text_.size()) next += cr_lf ? 2 : 1;
+    return {begin, end, next};
+  }
+
+ private:
+  std::size_t Find(char c, std::size_t from) const {
+    const std::size_t found = text_.find(c, from);
+    return found == std::string_view::npos ? text_.size() : found;
+  }
+
+  std::string_view text_;
+  std::size_t next_lf_;
+  std::size_t next_cr_;
+};
 
 std::string_view ContentOf(std::string_view text, const Line& line) {
   return text.substr(line.begin, line.end - line.begin);
@@ -84,30 +105,16 @@ struct KeyLine {
   std::string_view value;
 };
 
-// The first section of a name: its header line, its key lines in order, its last non-blank line.
+// The first section of a name: its header line, its last non-blank line, and the first line of
+// each key asked for, in the order of the text.
 struct Section {
   std::optional<Line> header;
   std::optional<Line> last_filled;
   std::vector<KeyLine> keys;
 };
 
-Section FindSection(std::string_view text, std::string_view name) {
-  Section found;
-  for (std::size_t begin = FirstLineBegin(text); begin < text.size();) {
-    const Line line = LineAt(text, begin);
-    begin = line.next;
-    const std::string_view content = ContentOf(text, line);
-    const ParsedLine parsed = Parse(content);
-    if (parsed.kind == LineKind::kSection) {
-      if (found.header) break;
-      if (SameName(parsed.name, name)) found.header = found.last_filled = line;
-      continue;
-    }
-    if (!found.header) continue;
-    if (!Trim(content).empty()) found.last_filled = line;
-    if (parsed.kind == LineKind::kKey) found.keys.push_back({line, parsed.name, parsed.value});
-  }
-  return found;
+bool Asked(std::span<const ProfileEntry> entries, std::string_view name) {
+  return std::ranges::any_of(entries, [&](const ProfileEntry& e) { return SameName(e.key, name); });
 }
 
 const KeyLine* FirstKey(const Section& section, std::string_view key) {
@@ -115,6 +122,31 @@ const KeyLine* FirstKey(const Section& section, std::string_view key) {
     if (SameName(line.name, key)) return &line;
   }
   return nullptr;
+}
+
+Section FindSection(std::string_view text, std::string_view name,
+                    std::span<const ProfileEntry> entries) {
+  Section found;
+  LineSplitter lines(text);
+  for (std::size_t begin = FirstLineBegin(text); begin < text.size();) {
+    const Line line = lines.At(begin);
+    begin = line.next;
+    const std::string_view content = Trim(ContentOf(text, line));
+    // Outside the section only a header counts.
+    if (!found.header && !content.starts_with('[')) continue;
+    const ParsedLine parsed = Parse(content);
+    if (parsed.kind == LineKind::kSection) {
+      if (found.header) break;
+      if (SameName(parsed.name, name)) found.header = found.last_filled = line;
+      continue;
+    }
+    if (!found.header) continue;
+    if (!content.empty()) found.last_filled = line;
+    if (parsed.kind == LineKind::kKey && Asked(entries, parsed.name) &&
+        !FirstKey(found, parsed.name))
+      found.keys.push_back({line, parsed.name, parsed.value});
+  }
+  return found;
 }
 
 // The line end of added lines: the one the file already uses.
@@ -129,7 +161,7 @@ std::string_view LineEndOf(std::string_view text) {
 
 void ReadIniValues(std::string_view text, std::string_view section,
                    std::span<ProfileEntry> entries) {
-  const Section found = FindSection(text, section);
+  const Section found = FindSection(text, section, entries);
   for (ProfileEntry& entry : entries) {
     if (const KeyLine* line = FirstKey(found, entry.key)) entry.value = Unquote(line->value);
   }
@@ -138,7 +170,7 @@ void ReadIniValues(std::string_view text, std::string_view section,
 std::string WithIniValues(std::string_view text, std::string_view section,
                           std::span<const ProfileEntry> entries) {
   if (entries.empty()) return std::string(text);
-  const Section found = FindSection(text, section);
+  const Section found = FindSection(text, section, entries);
 
   // A key set twice keeps its first place and takes its last value.
   struct Replaced {

@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         SetCase{"CrLfKept", "[OTHER]\r\nA=1\r\n", "[OTHER]\r\nA=1\r\n[TOVMIR]\r\nCOM=COM9\r\n"},
         SetCase{"CrOnlyKept", "[OTHER]\rA=1\r", "[OTHER]\rA=1\r[TOVMIR]\rCOM=COM9\r"},
         SetCase{"CrOnlyKeptInSection", "[TOVMIR]\rLEFT=1", "[TOVMIR]\rLEFT=1\rCOM=COM9\r"},
+        SetCase{"CrAtTheVeryEnd", "[TOVMIR]\rLEFT=1\r", "[TOVMIR]\rLEFT=1\rCOM=COM9\r"},
         SetCase{"LfWhereCrAndLfMix", "[TOVMIR]\rLEFT=1\n", "[TOVMIR]\rLEFT=1\nCOM=COM9\n"},
         SetCase{"LineEndOfReplacedLineKept", "[TOVMIR]\r\nCOM=COM3\r\n",
                 "[TOVMIR]\r\nCOM=COM9\r\n"},
