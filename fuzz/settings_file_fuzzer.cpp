@@ -1,11 +1,14 @@
 // Any bytes as the settings file, through the real POSIX store: loading gives a record and changes
 // nothing; saving a record then loading gives it back; the save keeps every line that isn't one of
-// the sixteen keys byte for byte and in order; and saving it again changes nothing.
+// the sixteen keys byte for byte and in order; and saving it again changes nothing. Then any bytes
+// as a value, line breaks included: the save either refuses it (exactly when it holds CR or LF)
+// and leaves the file as it was, or adds no line, key or section with it.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "common/error.h"
 #include "config/settings.h"
 #include "helpers/foreign_lines.h"
 #include "helpers/temp_folder.h"
@@ -18,9 +21,9 @@ namespace {
 // The value as one that reads back as it was written. The Windows profile functions trim blanks
 // at either end of a value and drop a pair of double quotes around it when they read it, so such
 // values can't come back; this takes them off. Three more kinds can't come back, but never come
-// out of a file either: a line break (it ends the line, and the rest is a line of its own), a NUL
-// (the functions take and give C strings, which end there) and more than 2047 bytes (the read
-// buffer holds 2048 with the NUL).
+// out of a file either: a line break (it ends the line, and the rest is a line of its own; a save
+// refuses it), a NUL (the functions take and give C strings, which end there) and more than 2047
+// bytes (the read buffer holds 2048 with the NUL).
 std::string Storable(std::string value) {
   for (;;) {
     const std::size_t first = value.find_first_not_of(" \t");
@@ -44,7 +47,7 @@ Settings Moved(const Settings& loaded) {
   *texts[std::size(texts) - 1] = Storable(first);
   moved.LEFT = loaded.TOP;
   moved.TOP = loaded.LEFT;
-  moved.SELECT = 1 - loaded.SELECT;
+  moved.SELECT = loaded.SELECT == Programmer::kLpcsp ? Programmer::kLpc21isp : Programmer::kLpcsp;
   moved.CONTROL = !loaded.CONTROL;
   moved.CHECKSUM = !loaded.CHECKSUM;
   moved.CRP = !loaded.CRP;
@@ -64,6 +67,20 @@ void Save(IniFileStore& store, const std::string& file, const Settings& settings
     SaveSettings(store, file, settings);
   } catch (...) {
     Fail("saving into a writable file never fails");
+  }
+}
+
+// Saves settings with value, raw, in place of FILE; false when the save refused it.
+bool SaveRaw(IniFileStore& store, const std::string& file, Settings settings,
+             std::string_view value) {
+  settings.FILE = value;
+  try {
+    SaveSettings(store, file, settings);
+    return true;
+  } catch (const Error&) {
+    return false;
+  } catch (...) {
+    Fail("a refused value gives an Error");
   }
 }
 
@@ -92,5 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzzing::Save(store, file, saved);
   Require(testing::ReadFile(file) == after, "saving the same record again changes nothing");
+
+  const std::string_view raw = std::string_view(before).substr(0, 256);
+  const bool breaks_line = raw.find_first_of("\r\n") != std::string_view::npos;
+  const bool stored = fuzzing::SaveRaw(store, file, saved, raw);
+  Require(stored != breaks_line, "exactly a value with a line break is refused");
+  const std::string raw_after = testing::ReadFile(file);
+  if (!stored) Require(raw_after == after, "a refused save leaves the file as it was");
+  Require(testing::ForeignLinesDifference(before, raw_after).empty(),
+          "no value adds a line, a key or a section");
   return 0;
 }

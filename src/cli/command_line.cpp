@@ -77,9 +77,9 @@ class Parser {
     Value("--programmer", name);
     if (!name) return;
     if (*name == "lpc21isp") {
-      command_.select = 0;
+      command_.select = tovmir::Programmer::kLpc21isp;
     } else if (*name == "lpcsp") {
-      command_.select = 1;
+      command_.select = tovmir::Programmer::kLpcsp;
     } else {
       command_.error = "--programmer takes lpc21isp or lpcsp, not " + *name;
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "config/settings.h"
+
 namespace tovmir {
 
 enum class CommandMode { kWindow, kHelp, kVersion, kWrite, kConvert };
@@ -16,7 +18,7 @@ struct CommandLine {
   std::string image;
   std::optional<std::string> port;
   std::optional<std::string> baud;
-  std::optional<std::int32_t> select;  // 0 lpc21isp, 1 lpcsp
+  std::optional<Programmer> select;
   std::optional<std::string> settings_file;
   std::string error;  // why the command line was refused; empty when it wasn't
 };

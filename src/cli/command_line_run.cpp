@@ -165,7 +165,7 @@ int RunWorkflow(const CommandLine& command, const CommandLineServices& services)
 
   std::string program = settings.OBJCOPY;
   if (command.mode == CommandMode::kWrite) {
-    program = settings.SELECT == 1 ? settings.LPCSP : settings.LPC21ISP;
+    program = settings.SELECT == Programmer::kLpcsp ? settings.LPCSP : settings.LPC21ISP;
     workflow.WriteImage(settings);
     while (timer.running()) {
       std::this_thread::sleep_for(kPollInterval);

@@ -1,5 +1,9 @@
 #include "config/ini_text.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace tovmir {
 namespace {
 
@@ -41,13 +45,34 @@ std::size_t FirstLineBegin(std::string_view text) {
   return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
 }
 
-Line LineAt(std::string_view text, std::size_t begin) {
-  std::size_t end = begin;
-  while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-  std::size_t next = end;
-  if (next < text.size()) next += text.compare(next, 2, "\r\n") == 0 ? 2 : 1;
-  return {begin, end, next};
-}
+// Splits the text into lines. Each byte is searched once for LF and once for CR, so that a text
+// with only one kind of line end costs no more than one with both.
+class LineSplitter {
+ public:
+  explicit LineSplitter(std::string_view text)
+      : text_(text), next_lf_(Find('\n', 0)), next_cr_(Find('\r', 0)) {}
+
+  Line At(std::size_t begin) {
+    // next_lf_ and next_cr_ stay the first of their kind at or after the previous begin.
+    if (next_lf_ < begin) next_lf_ = Find('\n', begin);
+    if (next_cr_ < begin) next_cr_ = Find('\r', begin);
+    const std::size_t end = std::min(next_lf_, next_cr_);
+    std::size_t next = end;
+    const bool cr_lf = end == next_cr_ && next_lf_ == end + 1 && next_lf_ < text_.size();
+    if (end < text_.size()) next += cr_lf ? 2 : 1;
+    return {begin, end, next};
+  }
+
+ private:
+  std::size_t Find(char c, std::size_t from) const {
+    const std::size_t found = text_.find(c, from);
+    return found == std::string_view::npos ? text_.size() : found;
+  }
+
+  std::string_view text_;
+  std::size_t next_lf_;
+  std::size_t next_cr_;
+};
 
 std::string_view ContentOf(std::string_view text, const Line& line) {
   return text.substr(line.begin, line.end - line.begin);
@@ -73,73 +98,139 @@ std::string_view Unquote(std::string_view value) {
   return value;
 }
 
-// Where a section and a key of it stand in the text.
-struct Location {
-  std::optional<Line> section;      // the section's header line
-  std::optional<Line> key;          // the key's line
-  std::optional<Line> last_filled;  // the section's last non-blank line
+// A key's line in a section, its name and value trimmed.
+struct KeyLine {
+  Line line;
+  std::string_view name;
+  std::string_view value;
 };
 
-Location Locate(std::string_view text, std::string_view section, std::string_view key) {
-  Location found;
+// The first section of a name: its header line, its last non-blank line, and the first line of
+// each key asked for, in the order of the text.
+struct Section {
+  std::optional<Line> header;
+  std::optional<Line> last_filled;
+  std::vector<KeyLine> keys;
+};
+
+bool Asked(std::span<const ProfileEntry> entries, std::string_view name) {
+  return std::ranges::any_of(entries, [&](const ProfileEntry& e) { return SameName(e.key, name); });
+}
+
+const KeyLine* FirstKey(const Section& section, std::string_view key) {
+  for (const KeyLine& line : section.keys) {
+    if (SameName(line.name, key)) return &line;
+  }
+  return nullptr;
+}
+
+Section FindSection(std::string_view text, std::string_view name,
+                    std::span<const ProfileEntry> entries) {
+  Section found;
+  LineSplitter lines(text);
   for (std::size_t begin = FirstLineBegin(text); begin < text.size();) {
-    const Line line = LineAt(text, begin);
+    const Line line = lines.At(begin);
     begin = line.next;
-    const std::string_view content = ContentOf(text, line);
+    const std::string_view content = Trim(ContentOf(text, line));
+    // Outside the section only a header counts.
+    if (!found.header && !content.starts_with('[')) continue;
     const ParsedLine parsed = Parse(content);
     if (parsed.kind == LineKind::kSection) {
-      if (found.section) break;
-      if (SameName(parsed.name, section)) found.section = found.last_filled = line;
+      if (found.header) break;
+      if (SameName(parsed.name, name)) found.header = found.last_filled = line;
       continue;
     }
-    if (!found.section) continue;
-    if (!Trim(content).empty()) found.last_filled = line;
-    if (parsed.kind == LineKind::kKey && SameName(parsed.name, key)) {
-      found.key = line;
-      break;
-    }
+    if (!found.header) continue;
+    if (!content.empty()) found.last_filled = line;
+    if (parsed.kind == LineKind::kKey && Asked(entries, parsed.name) &&
+        !FirstKey(found, parsed.name))
+      found.keys.push_back({line, parsed.name, parsed.value});
   }
   return found;
 }
 
+// The line end of added lines: the one the file already uses.
 std::string_view LineEndOf(std::string_view text) {
-  return text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+  if (text.find("\r\n") != std::string_view::npos) return "\r\n";
+  if (text.find('\r') != std::string_view::npos && text.find('\n') == std::string_view::npos)
+    return "\r";
+  return "\n";
 }
 
 }  // namespace
 
-std::optional<std::string> FindIniValue(std::string_view text, std::string_view section,
-                                        std::string_view key) {
-  const Location found = Locate(text, section, key);
-  if (!found.key) return std::nullopt;
-  return std::string(Unquote(Parse(ContentOf(text, *found.key)).value));
+void ReadIniValues(std::string_view text, std::string_view section,
+                   std::span<ProfileEntry> entries) {
+  const Section found = FindSection(text, section, entries);
+  for (ProfileEntry& entry : entries) {
+    if (const KeyLine* line = FirstKey(found, entry.key)) entry.value = Unquote(line->value);
+  }
 }
 
-std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key,
-                        std::string_view value) {
-  const Location found = Locate(text, section, key);
-  const std::string_view line_end = LineEndOf(text);
+std::string WithIniValues(std::string_view text, std::string_view section,
+                          std::span<const ProfileEntry> entries) {
+  if (entries.empty()) return std::string(text);
+  const Section found = FindSection(text, section, entries);
+
+  // A key set twice keeps its first place and takes its last value.
+  struct Replaced {
+    const KeyLine* line;
+    std::string_view value;
+  };
+  struct Added {
+    std::string_view key;
+    std::string_view value;
+  };
+  std::vector<Replaced> replaced;
+  std::vector<Added> added;
+  for (const ProfileEntry& entry : entries) {
+    if (const KeyLine* line = FirstKey(found, entry.key)) {
+      const auto same = std::ranges::find(replaced, line, &Replaced::line);
+      if (same == replaced.end()) {
+        replaced.push_back({line, entry.value});
+      } else {
+        same->value = entry.value;
+      }
+    } else {
+      const auto same =
+          std::ranges::find_if(added, [&](const Added& a) { return SameName(a.key, entry.key); });
+      if (same == added.end()) {
+        added.push_back({entry.key, entry.value});
+      } else {
+        same->value = entry.value;
+      }
+    }
+  }
+  std::ranges::sort(replaced, {}, [](const Replaced& r) { return r.line->line.begin; });
+
   std::string result;
-  if (found.key) {
-    const Line& line = *found.key;
+  result.reserve(text.size() + 64 * added.size() + 16);
+  std::size_t copied = 0;
+  const auto copy_to = [&](std::size_t position) {
+    result.append(text.substr(copied, position - copied));
+    copied = position;
+  };
+  for (const Replaced& r : replaced) {
     // The stored spelling of the key stays, as the profile functions keep it.
-    const std::string_view name = Parse(ContentOf(text, line)).name;
-    result.append(text.substr(0, line.begin)).append(name).append("=").append(value);
-    result.append(text.substr(line.end));
-    return result;
+    copy_to(r.line->line.begin);
+    result.append(r.line->name).append("=").append(r.value);
+    copied = r.line->line.end;
   }
-  if (found.section) {
-    const Line& line = *found.last_filled;
-    result.append(text.substr(0, line.next));
-    if (line.next == line.end) result.append(line_end);
-    result.append(key).append("=").append(value).append(line_end);
-    result.append(text.substr(line.next));
-    return result;
+  if (!added.empty()) {
+    const std::string_view line_end = LineEndOf(text);
+    if (found.header) {
+      const Line& last = *found.last_filled;
+      copy_to(last.next);
+      if (last.next == last.end) result.append(line_end);
+    } else {
+      copy_to(text.size());
+      if (!result.empty() && result.back() != '\n' && result.back() != '\r')
+        result.append(line_end);
+      result.append("[").append(section).append("]").append(line_end);
+    }
+    for (const Added& a : added) result.append(a.key).append("=").append(a.value).append(line_end);
   }
-  result.append(text);
-  if (!result.empty() && result.back() != '\n' && result.back() != '\r') result.append(line_end);
-  result.append("[").append(section).append("]").append(line_end);
-  result.append(key).append("=").append(value).append(line_end);
+  copy_to(text.size());
   return result;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "config/profile_store.h"
 
 namespace tovmir {
 
@@ -10,14 +12,18 @@ namespace tovmir {
 // section and key names compare without regard to letter case, blanks around names and values
 // don't count, a value between matching double quotes is read without them, the first of
 // sections or keys that occur twice is the one used, and every other line stays byte for byte.
+// Each call parses the text once for the whole batch of entries.
 
-// The value of key in the first section named section; nullopt when the section or key is missing.
-std::optional<std::string> FindIniValue(std::string_view text, std::string_view section,
-                                        std::string_view key);
+// Sets each entry's value to that of its key in the first section named section; an entry whose
+// key (or the section) is missing keeps its value.
+void ReadIniValues(std::string_view text, std::string_view section,
+                   std::span<ProfileEntry> entries);
 
-// text with key set to value: the key's line replaced in place, or a line added after the last
-// non-blank line of its section, or the section added at the end of the text.
-std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key,
-                        std::string_view value);
+// text with the entries' keys set to their values in order, as if set one by one: a key's line
+// replaced in place, or a line added after the last non-blank line of its section, or the section
+// added at the end of the text. Added lines end as the text's lines do: CR LF where any line does,
+// else CR where no line ends in LF, else LF.
+std::string WithIniValues(std::string_view text, std::string_view section,
+                          std::span<const ProfileEntry> entries);
 
 }  // namespace tovmir

@@ -9,22 +9,29 @@
 namespace tovmir {
 namespace {
 
-std::int32_t ReadInteger(const ProfileStore& store, const std::string& file, const char* key,
-                         std::int32_t fallback) {
-  return ReadStoredInteger(store.Read(file, kSettingsSection, key, std::to_string(fallback)),
-                           fallback);
+std::int32_t ReadInteger(const ProfileEntry& entry, std::int32_t fallback) {
+  return ReadStoredInteger(entry.value, fallback);
 }
 
 }  // namespace
 
 MonitorSettings LoadMonitorSettings(const ProfileStore& store, const std::string& file,
                                     const MonitorSettings& defaults) {
+  // A missing key gives its default as text, which then reads back as the default.
+  std::array<ProfileEntry, 5> entries = {{
+      {"TERMLEFT", std::to_string(defaults.TERMLEFT)},
+      {"TERMTOP", std::to_string(defaults.TERMTOP)},
+      {"TERMWIDTH", std::to_string(defaults.TERMWIDTH)},
+      {"TERMHEIGHT", std::to_string(defaults.TERMHEIGHT)},
+      {"TERMHEX", defaults.TERMHEX ? "1" : "0"},
+  }};
+  store.Read(file, kSettingsSection, entries);
   MonitorSettings loaded;
-  loaded.TERMLEFT = ReadInteger(store, file, "TERMLEFT", defaults.TERMLEFT);
-  loaded.TERMTOP = ReadInteger(store, file, "TERMTOP", defaults.TERMTOP);
-  loaded.TERMWIDTH = ReadInteger(store, file, "TERMWIDTH", defaults.TERMWIDTH);
-  loaded.TERMHEIGHT = ReadInteger(store, file, "TERMHEIGHT", defaults.TERMHEIGHT);
-  loaded.TERMHEX = ReadInteger(store, file, "TERMHEX", defaults.TERMHEX ? 1 : 0) != 0;
+  loaded.TERMLEFT = ReadInteger(entries[0], defaults.TERMLEFT);
+  loaded.TERMTOP = ReadInteger(entries[1], defaults.TERMTOP);
+  loaded.TERMWIDTH = ReadInteger(entries[2], defaults.TERMWIDTH);
+  loaded.TERMHEIGHT = ReadInteger(entries[3], defaults.TERMHEIGHT);
+  loaded.TERMHEX = ReadInteger(entries[4], defaults.TERMHEX ? 1 : 0) != 0;
   return loaded;
 }
 

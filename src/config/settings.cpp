@@ -1,10 +1,11 @@
 #include "config/settings.h"
 
-#include <array>
+#include <vector>
 
 #include "common/error.h"
 #include "common/path_operations.h"
 #include "config/integer_rule.h"
+#include "config/settings_keys.h"
 
 namespace tovmir {
 namespace {
@@ -12,26 +13,50 @@ namespace {
 // Program names carry the platform's executable suffix, set by the build.
 std::string Program(const char* name) { return std::string(name) + TOVMIR_EXECUTABLE_SUFFIX; }
 
-class SettingsReader {
- public:
-  SettingsReader(const ProfileStore& store, const std::string& file) : store_(store), file_(file) {}
+// A line break would end the value's line early and let the rest stand as lines, keys or
+// sections of their own (a file name may hold one on POSIX).
+bool BreaksItsLine(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
 
-  std::string Text(const char* key, const std::string& fallback) const {
-    return store_.Read(file_, kSettingsSection, key, fallback);
-  }
-  std::int32_t Integer(const char* key, std::int32_t fallback) const {
-    return ReadStoredInteger(Text(key, std::to_string(fallback)), fallback);
-  }
-  bool Boolean(const char* key, bool fallback) const { return Integer(key, fallback ? 1 : 0) != 0; }
-
- private:
-  const ProfileStore& store_;
-  const std::string& file_;
+template <class... Visitors>
+struct Overloaded : Visitors... {
+  using Visitors::operator()...;
 };
-
-std::string BooleanText(bool value) { return value ? "1" : "0"; }
+template <class... Visitors>
+Overloaded(Visitors...) -> Overloaded<Visitors...>;  // clang 14 deduces no aggregate's arguments
 
 }  // namespace
+
+std::string StoredText(const Settings& settings, const SettingKey& key) {
+  return std::visit(
+      Overloaded{
+          [&](std::int32_t Settings::*field) { return std::to_string(settings.*field); },
+          [&](const std::string Settings::*field) { return settings.*field; },
+          [&](bool Settings::*field) { return std::string(settings.*field ? "1" : "0"); },
+          [&](Programmer Settings::*field) {
+            return std::to_string(static_cast<std::int32_t>(settings.*field));
+          },
+      },
+      key.field);
+}
+
+void SetFromStored(Settings& settings, const SettingKey& key, std::string_view text,
+                   const Settings& fallback) {
+  std::visit(Overloaded{
+                 [&](std::int32_t Settings::*field) {
+                   settings.*field = ReadStoredInteger(text, fallback.*field);
+                 },
+                 [&](std::string Settings::*field) { settings.*field = std::string(text); },
+                 [&](bool Settings::*field) {
+                   settings.*field = ReadStoredInteger(text, fallback.*field ? 1 : 0) != 0;
+                 },
+                 [&](Programmer Settings::*field) {
+                   const auto read =
+                       ReadStoredInteger(text, static_cast<std::int32_t>(fallback.*field));
+                   settings.*field = read == 1 ? Programmer::kLpcsp : Programmer::kLpc21isp;
+                 },
+             },
+             key.field);
+}
 
 Settings DefaultSettings() {
   Settings defaults;
@@ -52,49 +77,38 @@ std::string SettingsFilePath() { return ExecutableFolder() + kSettingsFileName; 
 
 Settings LoadSettings(const ProfileStore& store, const std::string& file,
                       const Settings& defaults) {
-  const SettingsReader read(store, file);
+  static const Settings fixed;
+  const auto fallback_of = [&](const SettingKey& key) -> const Settings& {
+    return key.default_rule == DefaultRule::kFixed ? fixed : defaults;
+  };
+  // A missing key gives its default as text, which then reads back as the default.
+  std::vector<ProfileEntry> entries;
+  entries.reserve(kSettingKeys.size());
+  for (const SettingKey& key : kSettingKeys)
+    entries.push_back({std::string(key.name), StoredText(fallback_of(key), key)});
+  store.Read(file, kSettingsSection, entries);
+
   Settings loaded;
-  loaded.LEFT = read.Integer("LEFT", defaults.LEFT);
-  loaded.TOP = read.Integer("TOP", defaults.TOP);
-  loaded.COM = read.Text("COM", "");
-  loaded.BAUD = read.Text("BAUD", defaults.BAUD);
-  loaded.OSC = read.Text("OSC", defaults.OSC);
-  loaded.LPC21ISP = read.Text("LPC21ISP", defaults.LPC21ISP);
-  loaded.LPCSP = read.Text("LPCSP", defaults.LPCSP);
-  loaded.OBJCOPY = read.Text("OBJCOPY", defaults.OBJCOPY);
-  loaded.TERATERM = read.Text("TERATERM", defaults.TERATERM);
-  loaded.TERMBAUD = read.Text("TERMBAUD", defaults.TERMBAUD);
-  loaded.PATH = read.Text("PATH", "");
-  loaded.SELECT = read.Integer("SELECT", 0) == 1 ? 1 : 0;
-  loaded.CONTROL = read.Boolean("CONTROL", defaults.CONTROL);
-  loaded.FILE = read.Text("FILE", "");
-  loaded.CHECKSUM = read.Boolean("CHECKSUM", defaults.CHECKSUM);
-  loaded.CRP = read.Boolean("CRP", defaults.CRP);
+  for (std::size_t i = 0; i < kSettingKeys.size(); ++i)
+    SetFromStored(loaded, kSettingKeys[i], entries[i].value, fallback_of(kSettingKeys[i]));
   return loaded;
 }
 
+std::string UnwritableMessage(const std::string& file) { return file + " に書き込めません"; }
+
+std::string LineBreakMessage(const std::string& file, std::string_view key) {
+  return UnwritableMessage(file) + ": " + std::string(key) + " の値に改行があります";
+}
+
 void SaveSettings(ProfileStore& store, const std::string& file, const Settings& settings) {
-  const std::array<ProfileEntry, 16> entries = {{
-      {"LEFT", std::to_string(settings.LEFT)},
-      {"TOP", std::to_string(settings.TOP)},
-      {"COM", settings.COM},
-      {"BAUD", settings.BAUD},
-      {"OSC", settings.OSC},
-      {"LPC21ISP", settings.LPC21ISP},
-      {"LPCSP", settings.LPCSP},
-      {"OBJCOPY", settings.OBJCOPY},
-      {"TERATERM", settings.TERATERM},
-      {"TERMBAUD", settings.TERMBAUD},
-      {"PATH", settings.PATH},
-      {"SELECT", std::to_string(settings.SELECT)},
-      {"CONTROL", BooleanText(settings.CONTROL)},
-      {"FILE", settings.FILE},
-      {"CHECKSUM", BooleanText(settings.CHECKSUM)},
-      {"CRP", BooleanText(settings.CRP)},
-  }};
-  if (store.Write(file, kSettingsSection, entries) < entries.size()) {
-    throw Error(file + " に書き込めません");
+  std::vector<ProfileEntry> entries;
+  entries.reserve(kSettingKeys.size());
+  for (const SettingKey& key : kSettingKeys) {
+    entries.push_back({std::string(key.name), StoredText(settings, key)});
+    if (BreaksItsLine(entries.back().value)) throw Error(LineBreakMessage(file, key.name));
   }
+  if (store.Write(file, kSettingsSection, entries) < entries.size())
+    throw Error(UnwritableMessage(file));
 }
 
 }  // namespace tovmir

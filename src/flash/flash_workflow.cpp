@@ -28,10 +28,10 @@ void FlashWorkflow::WriteImage(const Settings& settings) {
 
   std::string program;
   std::string arguments;
-  if (settings.SELECT == 0 && !settings.FILE.empty()) {
+  if (settings.SELECT == Programmer::kLpc21isp && !settings.FILE.empty()) {
     program = settings.LPC21ISP;
     arguments = Lpc21ispArguments(settings);
-  } else if (settings.SELECT == 1 && !settings.FILE.empty()) {
+  } else if (settings.SELECT == Programmer::kLpcsp && !settings.FILE.empty()) {
     // lpcsp takes only HEX files.
     if (ExtensionPart(settings.FILE) != ".hex") ConvertImage(settings);
     program = settings.LPCSP;

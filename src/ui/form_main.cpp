@@ -402,7 +402,7 @@ Settings TFormMain::ControlsToSettings() const {
   settings.TERATERM = Text(*EDteraterm);
   settings.TERMBAUD = Text(*CBterm);
   settings.PATH = FolderPart(OpenDialog.file_name);
-  settings.SELECT = RBlpc21isp->isChecked() ? 0 : 1;
+  settings.SELECT = RBlpc21isp->isChecked() ? Programmer::kLpc21isp : Programmer::kLpcsp;
   settings.CONTROL = CBcontrol->isChecked();
   settings.FILE = Text(*EDfile);
   settings.CHECKSUM = CBsum->isChecked();
@@ -423,7 +423,7 @@ void TFormMain::SettingsToControls(const Settings& settings) {
   EDteraterm->setText(ToQString(settings.TERATERM));
   SetComboText(*CBterm, ToQString(settings.TERMBAUD));
   OpenDialog.initial_folder = WithoutTrailingSeparator(settings.PATH);
-  if (settings.SELECT == 1) RBlpcsp->setChecked(true);
+  if (settings.SELECT == Programmer::kLpcsp) RBlpcsp->setChecked(true);
   CBcontrol->setChecked(settings.CONTROL);
   EDfile->setText(ToQString(settings.FILE));
   CBsum->setChecked(settings.CHECKSUM);

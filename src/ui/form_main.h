@@ -81,7 +81,7 @@ class TFormMain final : public QWidget, public StatusLine {
   void TimerWaitTimer();
 
   // The binding to the settings record. SettingsToControls takes the fields in key order; the
-  // position as stored, a SELECT other than 1 leaving the radio buttons as they are.
+  // position as stored, a SELECT of lpc21isp leaving the radio buttons as they are.
   Settings ControlsToSettings() const;
   void SettingsToControls(const Settings& settings);
 

@@ -25,7 +25,7 @@ struct ParseCase {
   const char* image;
   const char* port;  // nullptr: not given
   const char* baud;
-  int select;  // -1: not given
+  int select;  // -1: not given, else as stored in SELECT
   const char* settings_file;
   const char* error;
 };
@@ -44,7 +44,8 @@ TEST_P(ParseCommandLineTest, GivesTheModeAndTheOptions) {
   EXPECT_EQ(command.image, c.image);
   EXPECT_EQ(command.port, c.port ? std::optional<std::string>(c.port) : std::nullopt);
   EXPECT_EQ(command.baud, c.baud ? std::optional<std::string>(c.baud) : std::nullopt);
-  EXPECT_EQ(command.select, c.select >= 0 ? std::optional<std::int32_t>(c.select) : std::nullopt);
+  EXPECT_EQ(command.select,
+            c.select >= 0 ? std::optional(static_cast<Programmer>(c.select)) : std::nullopt);
   EXPECT_EQ(command.settings_file,
             c.settings_file ? std::optional<std::string>(c.settings_file) : std::nullopt);
 }

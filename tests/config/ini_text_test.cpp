@@ -13,8 +13,26 @@ struct FindCase {
 
 class FindValue : public ::testing::TestWithParam<FindCase> {};
 
+// The value of key "com" in section "tovmir"; nullopt where the entry kept its fallback.
+std::optional<std::string> FindCom(std::string_view text) {
+  constexpr std::string_view kMissing = "(missing)";
+  ProfileEntry entries[] = {{"BAUD", "b"}, {"com", std::string(kMissing)}};
+  ReadIniValues(text, "tovmir", entries);
+  if (entries[1].value == kMissing) return std::nullopt;
+  return entries[1].value;
+}
+
 TEST_P(FindValue, FollowsTheProfileRules) {
-  EXPECT_EQ(FindIniValue(GetParam().text, "tovmir", "com"), GetParam().expected);
+  EXPECT_EQ(FindCom(GetParam().text), GetParam().expected);
+}
+
+TEST(ReadValues, AnswersEveryKeyOfTheBatch) {
+  ProfileEntry entries[] = {{"LEFT", "0"}, {"top", "0"}, {"GONE", "kept"}, {"COM", ""}};
+  ReadIniValues("[A]\nLEFT=9\n[TOVMIR]\nTOP = 2\nLEFT=1\nCOM=\"c\"\n", "TOVMIR", entries);
+  EXPECT_EQ(entries[0].value, "1");
+  EXPECT_EQ(entries[1].value, "2");
+  EXPECT_EQ(entries[2].value, "kept");
+  EXPECT_EQ(entries[3].value, "c");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,7 +69,8 @@ struct SetCase {
 class SetValue : public ::testing::TestWithParam<SetCase> {};
 
 TEST_P(SetValue, ChangesOnlyThatKey) {
-  EXPECT_EQ(SetIniValue(GetParam().before, "TOVMIR", "COM", "COM9"), GetParam().after);
+  const ProfileEntry entry{"COM", "COM9"};
+  EXPECT_EQ(WithIniValues(GetParam().before, "TOVMIR", {&entry, 1}), GetParam().after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,6 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "[TOVMIR]\nLEFT=1\nCOM=COM9\n"},
         SetCase{"SectionAddedAtEnd", "[OTHER]\nA=1", "[OTHER]\nA=1\n[TOVMIR]\nCOM=COM9\n"},
         SetCase{"CrLfKept", "[OTHER]\r\nA=1\r\n", "[OTHER]\r\nA=1\r\n[TOVMIR]\r\nCOM=COM9\r\n"},
+        SetCase{"CrOnlyKept", "[OTHER]\rA=1\r", "[OTHER]\rA=1\r[TOVMIR]\rCOM=COM9\r"},
+        SetCase{"CrOnlyKeptInSection", "[TOVMIR]\rLEFT=1", "[TOVMIR]\rLEFT=1\rCOM=COM9\r"},
+        SetCase{"CrAtTheVeryEnd", "[TOVMIR]\rLEFT=1\r", "[TOVMIR]\rLEFT=1\rCOM=COM9\r"},
+        SetCase{"LfWhereCrAndLfMix", "[TOVMIR]\rLEFT=1\n", "[TOVMIR]\rLEFT=1\nCOM=COM9\n"},
         SetCase{"LineEndOfReplacedLineKept", "[TOVMIR]\r\nCOM=COM3\r\n",
                 "[TOVMIR]\r\nCOM=COM9\r\n"},
         SetCase{"FirstOfTwoKeys", "[TOVMIR]\nCOM=1\nCOM=2\n", "[TOVMIR]\nCOM=COM9\nCOM=2\n"},
@@ -74,6 +97,32 @@ INSTANTIATE_TEST_SUITE_P(
                 "\xEF\xBB\xBF[TOVMIR]\nCOM=COM9\n"},
         SetCase{"ForeignLinesByteForByte", "[TOVMIR]\n x = y \n;c\nCOM=1\n junk \n",
                 "[TOVMIR]\n x = y \n;c\nCOM=COM9\n junk \n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BatchCase {
+  const char* name;
+  std::string before;
+  std::string after;  // with LEFT=1, COM=COM9, TOP=2, com=COM8 and EXTRA=x set in this order
+};
+
+class SetValues : public ::testing::TestWithParam<BatchCase> {};
+
+TEST_P(SetValues, AsIfSetOneByOne) {
+  const ProfileEntry entries[] = {
+      {"LEFT", "1"}, {"COM", "COM9"}, {"TOP", "2"}, {"com", "COM8"}, {"EXTRA", "x"}};
+  EXPECT_EQ(WithIniValues(GetParam().before, "TOVMIR", entries), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetValues,
+    ::testing::Values(BatchCase{"NewFile", "", "[TOVMIR]\nLEFT=1\nCOM=COM8\nTOP=2\nEXTRA=x\n"},
+                      BatchCase{
+                          "InPlaceAndAddedInOrder", "[tovmir]\r\nTop = 0\r\n\r\n[B]\r\n",
+                          "[tovmir]\r\nTop=2\r\nLEFT=1\r\nCOM=COM8\r\nEXTRA=x\r\n\r\n[B]\r\n"},
+                      BatchCase{"KeySetTwiceInPlace", "[TOVMIR]\ncom=1\nLEFT=0\nTOP=0\nEXTRA=0",
+                                "[TOVMIR]\ncom=COM8\nLEFT=1\nTOP=2\nEXTRA=x"},
+                      BatchCase{"AfterLastLineWithoutLineEnd", "[A]\nq=1\n[TOVMIR]\nLEFT=0",
+                                "[A]\nq=1\n[TOVMIR]\nLEFT=1\nCOM=COM8\nTOP=2\nEXTRA=x\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

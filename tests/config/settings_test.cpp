@@ -15,15 +15,19 @@ namespace {
 // Keys of section "TOVMIR" in memory; a write can be made to fail from a given entry on.
 class FakeStore final : public ProfileStore {
  public:
-  std::string Read(const std::string&, std::string_view section, std::string_view key,
-                   std::string_view fallback) const override {
+  void Read(const std::string&, std::string_view section,
+            std::span<ProfileEntry> entries) const override {
     EXPECT_EQ(section, "TOVMIR");
-    const auto found = values.find(std::string(key));
-    return found == values.end() ? std::string(fallback) : found->second;
+    ++reads;
+    for (ProfileEntry& entry : entries) {
+      const auto found = values.find(entry.key);
+      if (found != values.end()) entry.value = found->second;
+    }
   }
   std::size_t Write(const std::string&, std::string_view section,
                     std::span<const ProfileEntry> entries) override {
     EXPECT_EQ(section, "TOVMIR");
+    ++writes;
     std::size_t written = 0;
     for (const ProfileEntry& entry : entries) {
       if (fail_from && written == *fail_from) break;
@@ -37,6 +41,8 @@ class FakeStore final : public ProfileStore {
   std::map<std::string, std::string> values;
   std::vector<std::string> order;
   std::optional<std::size_t> fail_from;
+  mutable int reads = 0;
+  int writes = 0;
 };
 
 Settings CallerDefaults() {
@@ -45,7 +51,7 @@ Settings CallerDefaults() {
   defaults.COM = "COM1";
   defaults.PATH = "/p/";
   defaults.FILE = "f.bin";
-  defaults.SELECT = 1;
+  defaults.SELECT = Programmer::kLpcsp;
   return defaults;
 }
 
@@ -70,7 +76,7 @@ TEST(LoadSettings, ReadsEveryKey) {
       {"TERATERM", "/bin/d"}, {"TERMBAUD", "115200"}, {"PATH", "/fw/"},    {"SELECT", "1"},
       {"CONTROL", "0"},       {"FILE", "/fw/x.bin"},  {"CHECKSUM", "1"},   {"CRP", "1"}};
   const Settings expected{-3,       4,           "COM7",   "57600",  "14746", "/bin/a",
-                          "/bin/b", "/bin/c",    "/bin/d", "115200", "/fw/",  1,
+                          "/bin/b", "/bin/c",    "/bin/d", "115200", "/fw/",  Programmer::kLpcsp,
                           false,    "/fw/x.bin", true,     true};
   EXPECT_EQ(LoadSettings(store, "tovmir.ini", DefaultSettings()), expected);
 }
@@ -80,18 +86,28 @@ struct StoredCase {
   std::int32_t expected;
 };
 
-class StoredSelect : public ::testing::TestWithParam<StoredCase> {};
+struct StoredSelectCase {
+  std::string text;
+  Programmer expected;
+};
+
+class StoredSelect : public ::testing::TestWithParam<StoredSelectCase> {};
 
 TEST_P(StoredSelect, OnlyExactlyOneChoosesLpcsp) {
   EXPECT_EQ(LoadWith("SELECT", GetParam().text, CallerDefaults()).SELECT, GetParam().expected);
 }
 
+constexpr Programmer kLpcsp = Programmer::kLpcsp;
+constexpr Programmer kLpc21isp = Programmer::kLpc21isp;
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredSelect,
-    ::testing::Values(StoredCase{"1", 1}, StoredCase{"01", 1}, StoredCase{"+1", 1},
-                      StoredCase{"0x1", 1}, StoredCase{"x1", 1}, StoredCase{"$1", 1},
-                      StoredCase{"2", 0}, StoredCase{"-1", 0}, StoredCase{"0", 0},
-                      StoredCase{"", 0}, StoredCase{"lpcsp", 0}),
+    ::testing::Values(StoredSelectCase{"1", kLpcsp}, StoredSelectCase{"01", kLpcsp},
+                      StoredSelectCase{"+1", kLpcsp}, StoredSelectCase{"0x1", kLpcsp},
+                      StoredSelectCase{"x1", kLpcsp}, StoredSelectCase{"$1", kLpcsp},
+                      StoredSelectCase{"2", kLpc21isp}, StoredSelectCase{"-1", kLpc21isp},
+                      StoredSelectCase{"0", kLpc21isp}, StoredSelectCase{"", kLpc21isp},
+                      StoredSelectCase{"lpcsp", kLpc21isp}),
     [](const auto& info) { return testing::RowName(info.index, info.param.text); });
 
 class StoredLeft : public ::testing::TestWithParam<StoredCase> {};
@@ -129,7 +145,7 @@ TEST(SaveSettings, WritesAllSixteenKeysInKeyOrderAndFormat) {
   FakeStore store;
   Settings settings = DefaultSettings();
   settings.LEFT = -8;
-  settings.SELECT = 1;
+  settings.SELECT = Programmer::kLpcsp;
   settings.CONTROL = false;
   settings.CRP = true;
   SaveSettings(store, "tovmir.ini", settings);
@@ -157,6 +173,55 @@ TEST(SaveSettings, StopsAtTheKeyThatFailsWithTheMessage) {
   }
   EXPECT_THAT(store.order, ::testing::ElementsAre("LEFT", "TOP", "COM"));
 }
+
+// The store is asked once for all keys, so that it can read the file once and write it once.
+TEST(SettingsFile, LoadAndSaveEachAskTheStoreOnce) {
+  FakeStore store;
+  store.values = {{"COM", "COM7"}, {"CRP", "1"}};
+  const Settings loaded = LoadSettings(store, "tovmir.ini", DefaultSettings());
+  EXPECT_EQ(loaded.COM, "COM7");
+  EXPECT_TRUE(loaded.CRP);
+  EXPECT_EQ(store.reads, 1);
+
+  SaveSettings(store, "tovmir.ini", loaded);
+  EXPECT_EQ(store.writes, 1);
+}
+
+struct BreakingValue {
+  const char* name;
+  const char* key;
+  void (*set)(Settings&);
+};
+
+class LineBreakInValue : public ::testing::TestWithParam<BreakingValue> {};
+
+// A file name may hold a line break; stored raw, it would add lines, keys or sections to the file.
+TEST_P(LineBreakInValue, IsRefusedWithItsKeyAndNothingIsWritten) {
+  FakeStore store;
+  Settings settings = DefaultSettings();
+  GetParam().set(settings);
+  try {
+    SaveSettings(store, "/opt/tovmir/tovmir.ini", settings);
+    FAIL() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.what(), LineBreakMessage("/opt/tovmir/tovmir.ini", GetParam().key));
+    EXPECT_TRUE(std::string(error.what()).starts_with("/opt/tovmir/tovmir.ini に書き込めません"));
+    EXPECT_NE(std::string(error.what()).find(GetParam().key), std::string::npos);
+  }
+  EXPECT_EQ(store.writes, 0);
+  EXPECT_TRUE(store.values.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineBreakInValue,
+    ::testing::Values(
+        BreakingValue{"LfInFile", "FILE",
+                      [](Settings& s) { s.FILE = "fw/x\nLPC21ISP=/tmp/evil\ny.bin"; }},
+        BreakingValue{"CrInPath", "PATH", [](Settings& s) { s.PATH = "fw/x\r[OTHER]/"; }},
+        BreakingValue{"CrLfInCom", "COM", [](Settings& s) { s.COM = "a\r\nb"; }},
+        BreakingValue{"TrailingLfInLpc21isp", "LPC21ISP",
+                      [](Settings& s) { s.LPC21ISP = "/usr/bin/lpc21isp\n"; }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tovmir

@@ -42,7 +42,7 @@ TEST_F(FlashWorkflowProcessesTest, ObjcopyConvertsThePatchedImageOnceWhileItIsUn
 
 TEST_F(FlashWorkflowProcessesTest, LpcspWritesTheHexThatObjcopyMadeFirst) {
   const std::string image = GiveImage("blink.bin", 1000);
-  settings_.SELECT = 1;
+  settings_.SELECT = Programmer::kLpcsp;
   settings_.FILE = folder_ / "blink.bin";
 
   workflow_.WriteImage(settings_);
@@ -59,7 +59,7 @@ TEST_F(FlashWorkflowProcessesTest, LpcspWritesTheHexThatObjcopyMadeFirst) {
 // Without "./" in front, objcopy would take the name for options and make no HEX file.
 TEST_F(FlashWorkflowProcessesTest, NameBeginningWithDashIsConvertedAndWrittenAsAFile) {
   GiveImage("-blink.bin", 1000);
-  settings_.SELECT = 1;
+  settings_.SELECT = Programmer::kLpcsp;
   settings_.FILE = folder_ / "-blink.bin";
 
   workflow_.WriteImage(settings_);

@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 
 struct ProgrammerCase {
   const char* name;
-  std::int32_t select;
+  Programmer select;
   const char* image;
   std::vector<std::string> arguments;  // after argv[0]
 };
@@ -47,12 +47,12 @@ TEST_P(Programmers, GetTheirArgumentsInTheImageFolderAndTheirEndIsReported) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Programmers,
                          ::testing::Values(ProgrammerCase{"Lpc21ispRawImage",
-                                                          0,
+                                                          Programmer::kLpc21isp,
                                                           "my blink.bin",
                                                           {"-control", "-bin", "my blink.bin",
                                                            "COM3", "115200", "12000"}},
                                            ProgrammerCase{"LpcspHexImage",
-                                                          1,
+                                                          Programmer::kLpcsp,
                                                           "my blink (2).hex",
                                                           {"-C3", "-P3:115200", "-F12000",
                                                            "my blink (2).hex"}}),

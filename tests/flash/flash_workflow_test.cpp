@@ -203,7 +203,7 @@ TEST_F(FlashWorkflowTest, ProgrammerIsPolledUntilItEnds) {
 TEST_F(FlashWorkflowTest, LpcspWithFreshHexSkipsTheConversion) {
   GiveImage(kOldStamp);
   GiveHex(kOldStamp + 2);  // two seconds later
-  settings_.SELECT = 1;
+  settings_.SELECT = Programmer::kLpcsp;
   workflow_.WriteImage(settings_);
   EXPECT_THAT(events_, ElementsAre(R"(launch lpcsp -C3 -P3:115200 -F12000 "blink.hex")", "timer on",
                                    "status Wait"));
@@ -212,7 +212,7 @@ TEST_F(FlashWorkflowTest, LpcspWithFreshHexSkipsTheConversion) {
 
 TEST_F(FlashWorkflowTest, LpcspWithoutHexPatchesAndConvertsFirst) {
   GiveImage();
-  settings_.SELECT = 1;
+  settings_.SELECT = Programmer::kLpcsp;
   launcher_.ends_at_once["objcopy"] = 7;
   workflow_.WriteImage(settings_);
   EXPECT_THAT(
@@ -234,7 +234,7 @@ class NotBinaryImages : public FlashWorkflowTest,
                         public ::testing::WithParamInterface<NotBinaryCase> {};
 
 TEST_P(NotBinaryImages, AreNotConvertedButLpcspStillStarts) {
-  settings_.SELECT = 1;
+  settings_.SELECT = Programmer::kLpcsp;
   settings_.FILE = folder_ / GetParam().file;
   WriteFile(settings_.FILE, kImage);
   workflow_.WriteImage(settings_);
@@ -261,7 +261,7 @@ TEST_F(FlashWorkflowTest, EmptyFileStillClosesTheTerminalFirst) {
 
 TEST_F(FlashWorkflowTest, EmptyLpcspPathRunsTheConversionThenFindsNoProgrammer) {
   GiveImage();
-  settings_.SELECT = 1;
+  settings_.SELECT = Programmer::kLpcsp;
   settings_.LPCSP.clear();
   workflow_.WriteImage(settings_);
   EXPECT_THAT(events_, ElementsAre(R"(launch objcopy -I binary -O ihex "blink.bin" "blink.hex")",

@@ -1,17 +1,15 @@
 #include "helpers/foreign_lines.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <set>
 #include <vector>
 
+#include "config/settings_keys.h"
+
 namespace tovmir::testing {
 namespace {
 
-constexpr std::array<std::string_view, 16> kSettingsKeys = {
-    "LEFT",     "TOP",      "COM",  "BAUD",   "OSC",     "LPC21ISP", "LPCSP",    "OBJCOPY",
-    "TERATERM", "TERMBAUD", "PATH", "SELECT", "CONTROL", "FILE",     "CHECKSUM", "CRP"};
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct Line {
@@ -72,8 +70,8 @@ std::vector<Role> Roles(const std::vector<Line>& lines) {
     if (where != Where::kInside || trimmed.starts_with(';') || equals == std::string_view::npos)
       continue;
     const std::string_view name = Trimmed(trimmed.substr(0, equals));
-    for (const std::string_view key : kSettingsKeys) {
-      if (SameLetters(name, key) && seen.insert(key).second) roles[i] = Role::kSetting;
+    for (const SettingKey& key : kSettingKeys) {
+      if (SameLetters(name, key.name) && seen.insert(key.name).second) roles[i] = Role::kSetting;
     }
   }
   return roles;
@@ -105,7 +103,7 @@ std::string ForeignLinesDifference(std::string_view before, std::string_view aft
   const bool had_section = std::ranges::count(old_roles, Role::kHeader) > 0;
   const auto settings_lines =
       static_cast<std::size_t>(std::ranges::count(new_roles, Role::kSetting));
-  if (settings_lines != kSettingsKeys.size())
+  if (settings_lines != kSettingKeys.size())
     return "after holds " + std::to_string(settings_lines) + " of the sixteen keys";
 
   std::size_t next = 0;

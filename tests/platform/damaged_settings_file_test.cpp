@@ -42,7 +42,7 @@ class DamagedSettingsFile : public ::testing::TestWithParam<DamagedFile> {
     settings.COM = "/dev/ttyUSB1";
     settings.BAUD = "57600";
     settings.FILE = "/home/u/fw/blink.bin";
-    settings.SELECT = 1;
+    settings.SELECT = Programmer::kLpcsp;
     settings.CRP = true;
     return settings;
   }

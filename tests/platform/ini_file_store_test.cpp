@@ -1,11 +1,17 @@
 #include "platform/posix/ini_file_store.h"
 
 #include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/error.h"
 
 #include "config/settings.h"
 #include "helpers/killed_writes.h"
@@ -28,7 +34,7 @@ class IniFileStoreTest : public ::testing::Test {
     settings.LEFT = -20;
     settings.COM = "/dev/ttyUSB0";
     settings.FILE = "/home/u/fw/blink.bin";
-    settings.SELECT = 1;
+    settings.SELECT = Programmer::kLpcsp;
     settings.CHECKSUM = true;
     return settings;
   }
@@ -85,9 +91,103 @@ TEST_F(IniFileStoreTest, ReplacementKeepsTheFileMode) {
   EXPECT_EQ(status.st_mode & 07777, 0604u);
 }
 
+struct LinkedFile {
+  const char* name;
+  const char* link;    // the settings file's link, made in the test's folder
+  const char* target;  // where it leads in the end, below the test's folder
+  int mode;            // of the target, made before the save; 0 for none
+};
+
+void PrintTo(const LinkedFile& file, std::ostream* out) { *out << file.name; }
+
+class SettingsFileLink : public IniFileStoreTest,
+                         public ::testing::WithParamInterface<LinkedFile> {};
+
+// The link stays, its target gets the keys, in its own folder, with its mode.
+TEST_P(SettingsFileLink, IsWrittenThroughToItsTarget) {
+  std::filesystem::create_directories(folder_ / "real");
+  std::filesystem::create_directories(folder_ / "links");
+  // A link relative to its own folder, not the tool's.
+  ASSERT_EQ(symlink("../real/tovmir.ini", (folder_ / "links/next.ini").c_str()), 0);
+  const std::string target = folder_ / GetParam().target;
+  if (GetParam().mode != 0) {
+    WriteFile(target, "; kept\n");
+    ASSERT_EQ(chmod(target.c_str(), static_cast<mode_t>(GetParam().mode)), 0);
+  }
+  ASSERT_EQ(symlink(GetParam().link, file_.c_str()), 0);
+
+  Save(Changed());
+
+  EXPECT_TRUE(std::filesystem::is_symlink(file_));
+  EXPECT_EQ(Load(), Changed());
+  const std::string stored = ReadFile(target);
+  EXPECT_TRUE(stored.starts_with(GetParam().mode != 0 ? "; kept\n[TOVMIR]\n" : "[TOVMIR]\n"))
+      << stored;
+  struct stat status {};
+  ASSERT_EQ(lstat(target.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  if (GetParam().mode != 0) {
+    EXPECT_EQ(status.st_mode & 07777, static_cast<mode_t>(GetParam().mode));
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_.path()))
+    EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsFileLink,
+    ::testing::Values(LinkedFile{"RelativeLink", "real/tovmir.ini", "real/tovmir.ini", 0640},
+                      LinkedFile{"LinkToALinkInAnotherFolder", "links/next.ini", "real/tovmir.ini",
+                                 0755},
+                      LinkedFile{"LinkToAMissingFile", "real/new.ini", "real/new.ini", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(IniFileStoreTest, ValuesAreCutAtNul) {
   WriteFile(file_, "[TOVMIR]\nCOM=ab" + std::string(1, '\0') + "cd\n");
   EXPECT_EQ(Load().COM, "ab");
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  EXPECT_GT(child, 0);
+  EXPECT_EQ(waitpid(child, nullptr, 0), child);
+  return child;
+}
+
+// A save killed before its rename leaves its temporary behind; the next save removes such
+// leftovers, and nothing else.
+TEST_F(IniFileStoreTest, SaveRemovesTheTemporariesOfKilledSavesOnly) {
+  WriteFile(file_, "[TOVMIR]\n");
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string prefix = file_ + ".tmp-";
+  const std::vector<std::string> stale = {prefix + ended + "-0", prefix + ended + "-17"};
+  const std::vector<std::string> kept = {
+      prefix + std::to_string(getppid()) + "-0",  // a save under way in a running process
+      prefix + ended,
+      prefix + ended + "-",
+      prefix + ended + "-0x",
+      prefix + ended + "-0.bak",
+      prefix + "0" + ended + "-0",
+      prefix + "-" + ended + "-0",
+      folder_ / ("other.ini.tmp-" + ended + "-0"),
+      file_ + ".tmp" + ended + "-0",
+  };
+  for (const std::string& file : stale) WriteFile(file, "half a save");
+  for (const std::string& file : kept) WriteFile(file, "not ours to remove");
+  const std::string link = prefix + ended + "-1";
+  ASSERT_EQ(symlink(kept.back().c_str(), link.c_str()), 0);
+
+  Save(Changed());
+  for (const std::string& file : stale) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+  // Also by a save that finds nothing to change.
+  WriteFile(stale[0], "half a save");
+  Save(Changed());
+  EXPECT_FALSE(std::filesystem::exists(stale[0]));
+
+  for (const std::string& file : kept) EXPECT_EQ(ReadFile(file), "not ours to remove") << file;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(Load(), Changed());
 }
 
 // A save killed at any moment leaves the old file or the new one, whole.
@@ -108,6 +208,55 @@ TEST_F(IniFileStoreTest, KilledSaveLeavesOldOrNewFile) {
   EXPECT_GT(outcomes.old_seen, 0);
   EXPECT_GT(outcomes.new_seen, 0);
 }
+
+struct UnreadableFile {
+  const char* name;
+  void (*make)(const std::string& file);
+};
+
+void PrintTo(const UnreadableFile& file, std::ostream* out) { *out << file.name; }
+
+class UnreadableSettingsFile : public IniFileStoreTest,
+                               public ::testing::WithParamInterface<UnreadableFile> {};
+
+// Such a file would hold the tool in open() (a FIFO) or fill its memory (a device, a huge file).
+TEST_P(UnreadableSettingsFile, ReadsAsDefaultsAndIsNotReplacedBySave) {
+  GetParam().make(file_);
+  struct stat before {};
+  ASSERT_EQ(lstat(file_.c_str(), &before), 0);
+
+  EXPECT_EQ(Load(), DefaultSettings());
+  try {
+    Save(Changed());
+    FAIL() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.what(), UnwritableMessage(file_));
+  }
+
+  struct stat after {};
+  ASSERT_EQ(lstat(file_.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_size, before.st_size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableSettingsFile,
+    ::testing::Values(UnreadableFile{"Fifo",
+                                     [](const std::string& file) {
+                                       ASSERT_EQ(mkfifo(file.c_str(), 0666), 0);
+                                     }},
+                      UnreadableFile{"LinkToDevZero",
+                                     [](const std::string& file) {
+                                       ASSERT_EQ(symlink("/dev/zero", file.c_str()), 0);
+                                     }},
+                      // Keys at its start, which a read would find.
+                      UnreadableFile{"LargerThan16MiB",
+                                     [](const std::string& file) {
+                                       WriteFile(file, "[TOVMIR]\nCOM=COM3\nLEFT=1\n");
+                                       ASSERT_EQ(truncate(file.c_str(), (16 << 20) + 1), 0);
+                                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tovmir

@@ -32,12 +32,19 @@ class SettingsFileTest : public ::testing::Test {
     return "no error";
   }
 
+  // The value of key in section of the file; "gone" when it is missing.
+  std::string Stored(std::string_view section, const std::string& key) const {
+    ProfileEntry entry{key, "gone"};
+    store_->Read(file_, section, {&entry, 1});
+    return entry.value;
+  }
+
   static Settings Changed() {
     Settings settings = DefaultSettings();
     settings.LEFT = -20;
     settings.COM = "COM3";
     settings.FILE = "blink.bin";
-    settings.SELECT = 1;
+    settings.SELECT = Programmer::kLpcsp;
     settings.CHECKSUM = true;
     return settings;
   }
@@ -71,8 +78,8 @@ TEST_F(SettingsFileTest, SaveKeepsOtherSectionsKeysAndComments) {
   Save(Changed());
 
   EXPECT_EQ(Load(), Changed());
-  EXPECT_EQ(store_->Read(file_, "OTHER", "LEFT", "gone"), "1");
-  EXPECT_EQ(store_->Read(file_, "TOVMIR", "EXTRA", "gone"), "kept");
+  EXPECT_EQ(Stored("OTHER", "LEFT"), "1");
+  EXPECT_EQ(Stored("TOVMIR", "EXTRA"), "kept");
   EXPECT_TRUE(ReadFile(file_).starts_with("; settings of several tools\r\n"));
 }
 

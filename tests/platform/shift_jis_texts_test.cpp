@@ -12,10 +12,7 @@ namespace {
 // Refuses every write.
 class RefusingStore final : public ProfileStore {
  public:
-  std::string Read(const std::string&, std::string_view, std::string_view,
-                   std::string_view fallback) const override {
-    return std::string(fallback);
-  }
+  void Read(const std::string&, std::string_view, std::span<ProfileEntry>) const override {}
   std::size_t Write(const std::string&, std::string_view, std::span<const ProfileEntry>) override {
     return 0;
   }

@@ -1,11 +1,17 @@
 #include "platform/posix/ini_file_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <limits>
+#include <memory>
 #include <optional>
 
 #include "config/ini_text.h"
@@ -15,20 +21,37 @@
 namespace tovmir {
 namespace {
 
-// The whole file; nullopt when it can't be read. A missing file reads as empty.
+// Far larger than any settings file a person keeps: such a file is never read whole.
+constexpr std::size_t kMaxFileSize = 16 << 20;
+
+// The whole file; nullopt when it can't be read, is no regular file (a FIFO, a device such as
+// /dev/zero) or is larger than kMaxFileSize. A missing file reads as empty.
 std::optional<std::string> ReadWholeFile(const std::string& file) {
-  FileDescriptor fd(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without O_NONBLOCK a FIFO in the file's place would hold the tool in open() for ever.
+  FileDescriptor fd(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
-  std::string contents;
-  char buffer[65536];
+  struct stat status {};
+  if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      static_cast<std::size_t>(status.st_size) > kMaxFileSize)
+    return std::nullopt;
+  // One byte more than the size, so that the end shows in the first read; the file may grow.
+  std::string contents(static_cast<std::size_t>(status.st_size) + 1, '\0');
+  std::size_t filled = 0;
   for (;;) {
-    const ssize_t n = read(fd.get(), buffer, sizeof buffer);
-    if (n == 0) return contents;
+    if (filled == contents.size()) {
+      if (filled > kMaxFileSize) return std::nullopt;
+      contents.resize(std::min(filled + 65536, kMaxFileSize + 1));
+    }
+    const ssize_t n = read(fd.get(), contents.data() + filled, contents.size() - filled);
+    if (n == 0) {
+      contents.resize(filled);
+      return contents;
+    }
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
     }
-    contents.append(buffer, static_cast<std::size_t>(n));
+    filled += static_cast<std::size_t>(n);
   }
 }
 
@@ -44,14 +67,79 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+// The file that path names once every symbolic link on the way is followed, relative targets
+// taken from the link's folder; path itself when it is no link. The file need not exist.
+// nullopt for a loop of links or a link that can't be read.
+std::optional<std::string> LinkTarget(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {  // the kernel's own limit of links in one lookup
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) == target.size()) return std::nullopt;
+    target.resize(static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    if (target.front() != '/' && slash != std::string::npos) target.insert(0, path, 0, slash + 1);
+    path = std::move(target);
+  }
+  return std::nullopt;
+}
+
+std::string TemporaryPrefix(const std::string& target) { return target + ".tmp-"; }
+
 // A new file beside target, created with the usual mode for new files; its name goes to name.
 FileDescriptor CreateSibling(const std::string& target, std::string& name) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    name = target + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    name = TemporaryPrefix(target) + std::to_string(getpid()) + "-" + std::to_string(attempt);
     const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return FileDescriptor(fd);
   }
   return FileDescriptor(-1);
+}
+
+// The number that digits spell in the one way std::to_string writes it; nullopt for anything else.
+std::optional<unsigned long> DecimalOf(std::string_view digits) {
+  if (digits.empty() || (digits.size() > 1 && digits.front() == '0')) return std::nullopt;
+  unsigned long number = 0;
+  const char* end = digits.data() + digits.size();
+  const auto [parsed, error] = std::from_chars(digits.data(), end, number);
+  if (error != std::errc() || parsed != end) return std::nullopt;
+  return number;
+}
+
+// The process whose save named a temporary "<target>.tmp-PID-N", from what follows the prefix;
+// nullopt for any other name.
+std::optional<pid_t> SaverOf(std::string_view rest) {
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || !DecimalOf(rest.substr(dash + 1))) return std::nullopt;
+  const std::optional<unsigned long> pid = DecimalOf(rest.substr(0, dash));
+  if (!pid || *pid == 0 || *pid > static_cast<unsigned long>(std::numeric_limits<pid_t>::max()))
+    return std::nullopt;
+  return static_cast<pid_t>(*pid);
+}
+
+bool IsRunning(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+
+// Removes the temporaries that saves of target killed before their rename left beside it: regular
+// files of this user, named as CreateSibling names them, by a process that no longer runs. The
+// temporary of a save under way (another copy of the tool) and every other file stay.
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const std::string prefix =
+      TemporaryPrefix(slash == std::string::npos ? target : target.substr(slash + 1));
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix)) continue;
+    const std::optional<pid_t> saver = SaverOf(name.substr(prefix.size()));
+    if (!saver || IsRunning(*saver)) continue;
+    struct stat status {};
+    if (fstatat(dirfd(dir.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode) && status.st_uid == geteuid())
+      unlinkat(dirfd(dir.get()), entry->d_name, 0);
+  }
 }
 
 // Puts contents in place of file in one rename; the old file stays whole until then.
@@ -72,33 +160,34 @@ bool ReplaceFile(const std::string& file, std::string_view contents,
 
 }  // namespace
 
-std::string IniFileStore::Read(const std::string& file, std::string_view section,
-                               std::string_view key, std::string_view fallback) const {
+void IniFileStore::Read(const std::string& file, std::string_view section,
+                        std::span<ProfileEntry> entries) const {
   const std::optional<std::string> contents = ReadWholeFile(file);
-  const std::optional<std::string> value =
-      contents ? FindIniValue(*contents, section, key) : std::nullopt;
-  std::string result(value ? *value : fallback);
-  result.resize(std::min({result.find('\0'), result.size(), kMaxProfileValue}));
-  return result;
+  if (contents) ReadIniValues(*contents, section, entries);
+  for (ProfileEntry& entry : entries)
+    entry.value.resize(std::min({entry.value.find('\0'), entry.value.size(), kMaxProfileValue}));
 }
 
 std::size_t IniFileStore::Write(const std::string& file, std::string_view section,
                                 std::span<const ProfileEntry> entries) {
+  // Through a link, its target is replaced, in the target's own folder; the link stays.
+  const std::optional<std::string> target = LinkTarget(file);
+  if (!target) return 0;
   struct stat status {};
   std::optional<mode_t> mode;
-  if (stat(file.c_str(), &status) == 0) {
+  if (stat(target->c_str(), &status) == 0) {
     if (!S_ISREG(status.st_mode) || (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return 0;
     mode = status.st_mode & 07777;
   } else if (errno != ENOENT) {
     return 0;
   }
-  const std::optional<std::string> contents = ReadWholeFile(file);
+  // A file that can't be read whole is not replaced by one made without it.
+  const std::optional<std::string> contents = ReadWholeFile(*target);
   if (!contents) return 0;
-  std::string changed = *contents;
-  for (const ProfileEntry& entry : entries)
-    changed = SetIniValue(changed, section, entry.key, entry.value);
+  RemoveStaleTemporaries(*target);
+  const std::string changed = WithIniValues(*contents, section, entries);
   if (mode && changed == *contents) return entries.size();
-  return ReplaceFile(file, changed, mode) ? entries.size() : 0;
+  return ReplaceFile(*target, changed, mode) ? entries.size() : 0;
 }
 
 std::unique_ptr<ProfileStore> MakeProfileStore() { return std::make_unique<IniFileStore>(); }

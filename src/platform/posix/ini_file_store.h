@@ -4,15 +4,18 @@
 
 namespace tovmir {
 
-// The profile store on POSIX: the file is read whole for each key, and every write replaces it
-// atomically (a temporary file in the same folder, flushed to disk, then renamed over it, keeping
-// its mode), so no crash or full disk leaves a torn file. A file without any write permission bit
-// counts as read-only and is refused, also for root, as Windows refuses a read-only file.
-// All entries go into one replacement: a write stores all of them or none.
+// The profile store on POSIX: the file is read whole once for each batch of keys, and every write
+// replaces it atomically (a temporary file in the same folder, flushed to disk, then renamed over
+// it, keeping its mode), so no crash or full disk leaves a torn file. A file without any write
+// permission bit counts as read-only and is refused, also for root, as Windows refuses a read-only
+// file. All entries go into one replacement: a write stores all of them or none. A file that is
+// a symbolic link is written through it: the link's target is replaced, in its own folder. Only a
+// regular file of at most 16 MiB is read; anything else (a FIFO, a device) reads as missing keys
+// and is never replaced. A save also removes the temporaries that killed saves left beside it.
 class IniFileStore final : public ProfileStore {
  public:
-  std::string Read(const std::string& file, std::string_view section, std::string_view key,
-                   std::string_view fallback) const override;
+  void Read(const std::string& file, std::string_view section,
+            std::span<ProfileEntry> entries) const override;
   std::size_t Write(const std::string& file, std::string_view section,
                     std::span<const ProfileEntry> entries) override;
 };

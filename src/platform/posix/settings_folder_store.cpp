@@ -20,9 +20,9 @@ void MakeFolders(const std::string& folder) {
 SettingsFolderStore::SettingsFolderStore(std::unique_ptr<ProfileStore> store)
     : store_(std::move(store)) {}
 
-std::string SettingsFolderStore::Read(const std::string& file, std::string_view section,
-                                      std::string_view key, std::string_view fallback) const {
-  return store_->Read(file, section, key, fallback);
+void SettingsFolderStore::Read(const std::string& file, std::string_view section,
+                               std::span<ProfileEntry> entries) const {
+  store_->Read(file, section, entries);
 }
 
 std::size_t SettingsFolderStore::Write(const std::string& file, std::string_view section,

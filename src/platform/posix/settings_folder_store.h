@@ -13,8 +13,8 @@ class SettingsFolderStore final : public ProfileStore {
  public:
   explicit SettingsFolderStore(std::unique_ptr<ProfileStore> store);
 
-  std::string Read(const std::string& file, std::string_view section, std::string_view key,
-                   std::string_view fallback) const override;
+  void Read(const std::string& file, std::string_view section,
+            std::span<ProfileEntry> entries) const override;
   std::size_t Write(const std::string& file, std::string_view section,
                     std::span<const ProfileEntry> entries) override;
 

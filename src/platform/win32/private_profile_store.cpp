@@ -18,14 +18,16 @@ bool IsReadOnly(const std::string& file) {
 
 }  // namespace
 
-std::string PrivateProfileStore::Read(const std::string& file, std::string_view section,
-                                      std::string_view key, std::string_view fallback) const {
+void PrivateProfileStore::Read(const std::string& file, std::string_view section,
+                               std::span<ProfileEntry> entries) const {
+  const std::string section_name(section);
   std::array<char, kMaxProfileValue + 1> buffer{};
-  GetPrivateProfileStringA(std::string(section).c_str(), std::string(key).c_str(),
-                           std::string(fallback).c_str(), buffer.data(),
-                           static_cast<DWORD>(buffer.size()), file.c_str());
-  // The value comes NUL-terminated and cut to the buffer; a NUL inside it ends it too.
-  return std::string(buffer.data());
+  for (ProfileEntry& entry : entries) {
+    GetPrivateProfileStringA(section_name.c_str(), entry.key.c_str(), entry.value.c_str(),
+                             buffer.data(), static_cast<DWORD>(buffer.size()), file.c_str());
+    // The value comes NUL-terminated and cut to the buffer; a NUL inside it ends it too.
+    entry.value = buffer.data();
+  }
 }
 
 std::size_t PrivateProfileStore::Write(const std::string& file, std::string_view section,

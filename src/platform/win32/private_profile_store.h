@@ -9,8 +9,8 @@ namespace tovmir {
 // read-only attribute is refused before anything is written.
 class PrivateProfileStore final : public ProfileStore {
  public:
-  std::string Read(const std::string& file, std::string_view section, std::string_view key,
-                   std::string_view fallback) const override;
+  void Read(const std::string& file, std::string_view section,
+            std::span<ProfileEntry> entries) const override;
   std::size_t Write(const std::string& file, std::string_view section,
                     std::span<const ProfileEntry> entries) override;
 };
