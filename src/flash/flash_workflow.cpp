@@ -59,7 +59,7 @@ void FlashWorkflow::WriteImage(const Settings& settings) {
     return;
   }
   ToolProcess = std::move(tool);
-  programmer_ = settings.SELECT == 0 ? Programmer::Lpc21isp : Programmer::Lpcsp;
+  programmer_ = settings.SELECT;
   watching_ = true;
   services_.watch.Watch(ToolProcess->Events());
   services_.timer.Start();

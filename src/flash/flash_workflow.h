@@ -80,7 +80,7 @@ class FlashWorkflow {
   std::string TerminalTitle;
   // Whether the wait timer and the watch run for ToolProcess, until its end is reported.
   bool watching_ = false;
-  Programmer programmer_ = Programmer::Lpc21isp;
+  Programmer programmer_ = Programmer::kLpc21isp;
   bool output_at_line_start_ = true;
 };
 

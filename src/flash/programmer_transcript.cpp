@@ -82,7 +82,7 @@ std::string ExitCodeMeaning(Programmer programmer, std::uint32_t code) {
     }
     return text;
   }
-  if (programmer == Programmer::Lpc21isp) return std::string(Find(kLpc21ispCodes, code));
+  if (programmer == Programmer::kLpc21isp) return std::string(Find(kLpc21ispCodes, code));
   return {};
 }
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace tovmir {
+#include "config/settings.h"
 
-enum class Programmer { Lpc21isp, Lpcsp };
+namespace tovmir {
 
 // What an exit code of the programmer means where it is known, else empty: the programmer's own
 // codes, and 128 + N for a program ended by signal N, as the POSIX launcher reports it.

@@ -21,21 +21,21 @@ TEST_P(ClosingLines, CarryTheCodeAndWhatItMeansWhereKnown) {
 INSTANTIATE_TEST_SUITE_P(
     Codes, ClosingLines,
     ::testing::Values(
-        ClosingCase{"Lpc21ispDone", Programmer::Lpc21isp, 0, "Exit code 0: done\n"},
-        ClosingCase{"Lpc21ispNoAnswer", Programmer::Lpc21isp, 1,
+        ClosingCase{"Lpc21ispDone", Programmer::kLpc21isp, 0, "Exit code 0: done\n"},
+        ClosingCase{"Lpc21ispNoAnswer", Programmer::kLpc21isp, 1,
                     "Exit code 1: no answer from the part, or the image could not be read\n"},
-        ClosingCase{"Lpc21ispNoPort", Programmer::Lpc21isp, 2,
+        ClosingCase{"Lpc21ispNoPort", Programmer::kLpc21isp, 2,
                     "Exit code 2: the serial port could not be opened, or the part did not "
                     "synchronise\n"},
-        ClosingCase{"Lpc21ispUnknownCode", Programmer::Lpc21isp, 99, "Exit code 99\n"},
-        ClosingCase{"LpcspCodesAreNotRead", Programmer::Lpcsp, 1, "Exit code 1\n"},
-        ClosingCase{"Stopped", Programmer::Lpcsp, 143,
+        ClosingCase{"Lpc21ispUnknownCode", Programmer::kLpc21isp, 99, "Exit code 99\n"},
+        ClosingCase{"LpcspCodesAreNotRead", Programmer::kLpcsp, 1, "Exit code 1\n"},
+        ClosingCase{"Stopped", Programmer::kLpcsp, 143,
                     "Exit code 143: ended by signal 15 (SIGTERM)\n"},
-        ClosingCase{"Killed", Programmer::Lpc21isp, 137,
+        ClosingCase{"Killed", Programmer::kLpc21isp, 137,
                     "Exit code 137: ended by signal 9 (SIGKILL)\n"},
-        ClosingCase{"UnnamedSignal", Programmer::Lpc21isp, 138,
+        ClosingCase{"UnnamedSignal", Programmer::kLpc21isp, 138,
                     "Exit code 138: ended by signal 10\n"},
-        ClosingCase{"AllBitsSet", Programmer::Lpc21isp, 0xFFFFFFFF, "Exit code 4294967295\n"}),
+        ClosingCase{"AllBitsSet", Programmer::kLpc21isp, 0xFFFFFFFF, "Exit code 4294967295\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OpeningLines, ShowTheFolderAndEachArgumentAsTheProgramReceivesIt) {
