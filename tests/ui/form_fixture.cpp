@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "common/error.h"
+#include "helpers/eventually.h"
 #include "platform/image_files_factory.h"
 #include "platform/profile_store_factory.h"
 #include "ui/qt_text.h"
@@ -85,9 +86,24 @@ TFormMain& FormMainTest::Start() {
       .exe_folder = folder_.path(),
   });
   form_->show();
-  form_->activateWindow();
-  if (!QTest::qWaitForWindowActive(form_.get())) ADD_FAILURE() << "the window did not activate";
+  if (!QTest::qWaitForWindowExposed(form_.get(), WaitLimit())) {
+    ADD_FAILURE() << "the window was not exposed";
+  }
   return *form_;
+}
+
+bool FormMainTest::Activate() {
+  form_->activateWindow();
+  return QTest::qWaitForWindowActive(form_.get(), WaitLimit());
+}
+
+int WaitLimit() { return static_cast<int>(Patience(std::chrono::seconds(5)).count()); }
+
+bool EventuallyInWindow(const std::function<bool()>& check) {
+  return Eventually([&] {
+    QCoreApplication::processEvents();
+    return check();
+  });
 }
 
 Settings FormMainTest::StoredSettings() const {

@@ -126,6 +126,7 @@ class TabOrder : public FormMainTest, public ::testing::WithParamInterface<const
 
 TEST_P(TabOrder, FollowsEachParentsTabColumnAndSkipsTheUnselectedRadioButton) {
   Start();
+  ASSERT_TRUE(Activate());
   const std::string selected = GetParam();
   Find<QRadioButton>(selected.c_str()).setChecked(true);
   const std::vector<std::string> expected =
@@ -147,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Selected, TabOrder, ::testing::Values("RBlpc21isp", "RB
 
 TEST_F(FormMainTest, ArrowKeysStillMoveTheSelectionToTheRadioButtonThatIsNoTabStop) {
   Start();
+  ASSERT_TRUE(Activate());
   auto& lpc21isp = Find<QRadioButton>("RBlpc21isp");
   auto& lpcsp = Find<QRadioButton>("RBlpcsp");
   lpc21isp.setFocus();

@@ -208,6 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoredPath,
 TEST_F(FormMainTest, UpdateRefillsThePortListAndKeepsTheTypedPort) {
   ports_ = {"/dev/ttyS0"};
   Start();
+  ASSERT_TRUE(Activate());
   auto& com = Find<QComboBox>("CBcom");
   com.setFocus();
   QTest::keyClicks(&com, "/dev/ttyACM7");
@@ -262,6 +263,7 @@ class Browse : public FormMainTest, public ::testing::WithParamInterface<BrowseC
 
 TEST_P(Browse, ConfirmedPutsTheFullPathInItsBoxAndTheFocusOnIt) {
   Start();
+  ASSERT_TRUE(Activate());
   auto& edit = Find<QLineEdit>(GetParam().edit);
   edit.setText("typed name");
   auto others = EditTexts();
@@ -279,6 +281,7 @@ TEST_P(Browse, ConfirmedPutsTheFullPathInItsBoxAndTheFocusOnIt) {
 
 TEST_P(Browse, CancelledChangesNothing) {
   Start();
+  ASSERT_TRUE(Activate());
   Find<QLineEdit>(GetParam().edit).setText("/opt/tools/name");
   auto& button = Find<QPushButton>(GetParam().button);
   button.setFocus();
@@ -373,6 +376,7 @@ class KeyPress : public FormMainTest, public ::testing::WithParamInterface<KeyCa
 
 TEST_P(KeyPress, EnterRunsTheDefaultButtonOrTheFocusedButton) {
   Start();
+  ASSERT_TRUE(Activate());
   Find<QLineEdit>("EDfile").setText("blink.hex");
   auto& focus = Find(GetParam().focus);
   focus.setFocus();
@@ -421,7 +425,7 @@ TEST_F(FormMainTest, EnterInTheFileBoxStartsTheProgrammerAndReportsItsEnd) {
 
   const auto& status = Find<QLabel>("StatusPanel0");
   EXPECT_EQ(status.text(), "Wait");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return status.text() == "Done 7"; }, 5000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return status.text() == "Done 7"; }, testing::WaitLimit()))
       << "status " << ToStdString(status.text());
   const std::vector<testing::FakeRun> runs = testing::ReadFakeRuns(record);
   ASSERT_EQ(runs.size(), 1u);
