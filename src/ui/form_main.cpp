@@ -173,13 +173,15 @@ TFormMain::TFormMain(FormMainServices services) : services_(std::move(services))
   SettingsToControls(DefaultSettings());
   ShowStatus(kFirstStatus);
   EDfile->setFocus();
+  FormCreate();
 
+  // winId() creates the native window. Only after the stored position is in does Qt place it by
+  // its frame, as stored; moved once it exists, Qt would take the position for the client area.
   launcher_ = services_.make_launcher(static_cast<std::uintptr_t>(winId()));
   workflow_ = std::make_unique<FlashWorkflow>(
       FlashServices{*launcher_, services_.terminal_closer, services_.image_files,
                     services_.file_error, *this, *timer_control_},
       services_.exe_folder);
-  FormCreate();
 }
 
 TFormMain::~TFormMain() = default;
