@@ -240,6 +240,7 @@ void TFormMain::CreateControls() {
   BTNterm = AddButton(box, "BTNterm", "Terminal", {328, 24, 121, 25});
 
   for (QPushButton* button : findChildren<QPushButton*>()) button->installEventFilter(this);
+  for (QComboBox* combo : findChildren<QComboBox*>()) combo->installEventFilter(this);
 
   StatusBar = Place(new QStatusBar(this), "StatusBar", {0, 409, 472, 19});
   StatusBar->setFont(QApplication::font(StatusBar));  // the system's, not the window's
@@ -319,16 +320,21 @@ void TFormMain::keyPressEvent(QKeyEvent* event) {
 }
 
 // A push button takes Enter itself: a plain Enter presses it, any other does nothing. Qt's own
-// default button would also take Enter with a modifier.
+// default button would also take Enter with a modifier. An editable box's completer would keep a
+// plain Enter from the window when the box's text matches a list entry, so the box hands it on.
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
-  auto* button = qobject_cast<QPushButton*>(watched);
-  if (button == nullptr || event->type() != QEvent::KeyPress) {
-    return QWidget::eventFilter(watched, event);
-  }
+  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto& key = static_cast<const QKeyEvent&>(*event);
   if (!IsEnter(key)) return false;
-  if (IsPlain(key)) button->click();
-  return true;
+  if (auto* button = qobject_cast<QPushButton*>(watched)) {
+    if (IsPlain(key)) button->click();
+    return true;
+  }
+  if (qobject_cast<QComboBox*>(watched) != nullptr && IsPlain(key)) {
+    BTNwrite->click();
+    return true;
+  }
+  return false;
 }
 
 // The typed port stays in the box, also when the refresh fails.
