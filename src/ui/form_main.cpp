@@ -31,6 +31,8 @@ constexpr QSize kClientSize(472, 428);
 constexpr int kStatusPanel0Width = 300;
 constexpr std::chrono::milliseconds kWaitInterval(100);
 constexpr const char* kFirstStatus = "Please select file and click write.";
+constexpr const char* kLineBreakInName =
+    "The chosen file's name holds a line break, which the settings can't keep; rename the file";
 
 // 9 points at 96 dots per inch; given in pixels so that the font fits the layout at any DPI.
 constexpr int kFontPixels = 12;
@@ -375,6 +377,11 @@ void TFormMain::Browse(QLineEdit& edit, FileFilter filter) {
   OpenDialog.file_name = Text(edit);
   const std::optional<OpenFileChoice> choice = services_.open_dialog.Execute(OpenDialog);
   if (!choice) return;
+  // A POSIX name may hold a line break, which would add lines to the settings file at close.
+  if (choice->file_name.find_first_of("\r\n") != std::string::npos) {
+    services_.error_box.ShowError(kLineBreakInName);
+    return;
+  }
   OpenDialog.file_name = choice->file_name;
   OpenDialog.filter_index = choice->filter_index;
   edit.setText(ToQString(choice->file_name));

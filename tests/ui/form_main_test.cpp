@@ -292,6 +292,27 @@ TEST_P(Browse, CancelledChangesNothing) {
   EXPECT_EQ(QApplication::focusWidget(), &button);
 }
 
+// Saved as it is, such a name would add lines, even keys, to the settings file.
+TEST_P(Browse, RefusesANameWithALineBreakAndChangesNothing) {
+  for (const char* name : {"fw/x\nLPC21ISP=/tmp/evil\ny.bin", "fw/x\rLPC21ISP=/tmp/evil.bin"}) {
+    SCOPED_TRACE(name);
+    Start();
+    auto& button = Find<QPushButton>(GetParam().button);
+    const auto before = EditTexts();
+    dialog_.answers.push_back(OpenFileChoice{name, 1});
+    button.click();
+    EXPECT_EQ(EditTexts(), before);
+    ASSERT_EQ(messages_.errors.size(), 1u);
+    EXPECT_THAT(messages_.errors[0], ::testing::HasSubstr("line break"));
+    messages_.errors.clear();
+
+    EXPECT_TRUE(form_->close());
+    EXPECT_EQ(StoredSettings().PATH, "");
+    EXPECT_EQ(StoredFile().find("evil"), std::string::npos) << StoredFile();
+    form_.reset();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Buttons, Browse,
                          ::testing::Values(BrowseCase{"BTNlpc21isp", "EDlpc21isp", false},
                                            BrowseCase{"BTNlpcsp", "EDlpcsp", false},
