@@ -4,7 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,18 +51,15 @@ FileFilter ImageFilter() {
 }
 
 // "ＭＳ Ｐゴシック" where the system has it, else its metric-compatible substitute, else the
-// system's own font.
+// system's own font. Qt tries the families in turn; listing every installed family instead
+// would cost more than the rest of the start.
 QFont WindowFont() {
-  QFont font = QApplication::font();
-  const QStringList installed = QFontDatabase::families();
-  for (const QString& family : {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")}) {
-    if (installed.contains(family)) {
-      font.setFamily(family);
-      break;
-    }
-  }
-  font.setPixelSize(kFontPixels);
-  return font;
+  QFont system = QApplication::font();
+  system.setPixelSize(kFontPixels);
+  const QStringList wanted = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")};
+  QFont font = system;
+  font.setFamilies(wanted);
+  return wanted.contains(QFontInfo(font).family()) ? font : system;
 }
 
 template <typename Widget>
