@@ -1,5 +1,6 @@
 #include "ui/form_main.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,8 +13,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <initializer_list>
 #include <optional>
@@ -113,6 +117,43 @@ QComboBox* AddComboBox(QWidget* parent, const char* name, QRect geometry,
 void SetComboText(QComboBox& combo, const QString& text) {
   combo.setCurrentIndex(combo.findText(text));
   combo.setEditText(text);
+}
+
+// The width that the style gives a button's caption.
+int CaptionRoom(const QAbstractButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  option.text = button.text();
+  const QStyle::SubElement element =
+      qobject_cast<const QPushButton*>(&button) != nullptr    ? QStyle::SE_PushButtonContents
+      : qobject_cast<const QRadioButton*>(&button) != nullptr ? QStyle::SE_RadioButtonContents
+                                                              : QStyle::SE_CheckBoxContents;
+  return button.style()->subElementRect(element, &option, &button).width();
+}
+
+// How far a control may reach to the right without covering another: up to the nearest sibling
+// on its right that shares any of its rows, else to its parent's inner edge.
+int FreeRightEdge(const QWidget& control) {
+  const QWidget& parent = *control.parentWidget();
+  const QRect own = control.geometry();
+  int edge = parent.contentsRect().right() + 1;
+  for (const QWidget* sibling : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const QRect other = sibling->geometry();
+    if (sibling != &control && other.left() >= own.left() + own.width() &&
+        other.top() <= own.bottom() && other.bottom() >= own.top()) {
+      edge = std::min(edge, other.left());
+    }
+  }
+  return edge;
+}
+
+// The substitute font may draw a caption wider than the layout's own font did: its button then
+// keeps its place and grows to the right, into free space only.
+void FitCaption(QAbstractButton& button) {
+  const int missing = button.fontMetrics().horizontalAdvance(button.text()) - CaptionRoom(button);
+  if (missing <= 0) return;
+  const int width = std::min(button.width() + missing, FreeRightEdge(button) - button.x());
+  button.resize(width, button.height());
 }
 
 bool IsEnter(const QKeyEvent& key) {
@@ -238,6 +279,7 @@ void TFormMain::CreateControls() {
   AddLabel(box, "Label11", "bps", {184, 32});
   BTNterm = AddButton(box, "BTNterm", "Terminal", {328, 24, 121, 25});
 
+  for (QAbstractButton* button : findChildren<QAbstractButton*>()) FitCaption(*button);
   for (QPushButton* button : findChildren<QPushButton*>()) button->installEventFilter(this);
   for (QComboBox* combo : findChildren<QComboBox*>()) combo->installEventFilter(this);
 
