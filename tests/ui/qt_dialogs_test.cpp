@@ -42,6 +42,7 @@ struct BoxSeen {
   QString text;
   QMessageBox::StandardButtons buttons;
   QPoint centre_offset;  // from the centre of the screen
+  int caption_room = 0;  // the width left beside the title bar's icon and three buttons
 };
 
 BoxSeen ShowAndClose(const std::function<void()>& show) {
@@ -49,6 +50,8 @@ BoxSeen ShowAndClose(const std::function<void()>& show) {
   WhenShown<QMessageBox>([&seen](QMessageBox& box) {
     seen = {box.windowTitle(), box.icon(), box.text(), box.standardButtons(),
             box.frameGeometry().center() - box.screen()->availableGeometry().center()};
+    // Each of the four takes some 20 pixels of a title bar, with its spacing.
+    seen.caption_room = box.width() - 4 * 20;
     box.button(QMessageBox::Ok)->click();
   });
   show();
@@ -73,6 +76,15 @@ TEST(QtMessageBoxes, FileErrorBoxHasNoIconAndIsCentredOnTheScreen) {
   EXPECT_EQ(ToStdString(seen.text), "ファイルエラー");
   EXPECT_EQ(seen.buttons, QMessageBox::Ok);
   EXPECT_LE(seen.centre_offset.manhattanLength(), 2);
+}
+
+TEST(QtMessageBoxes, BothBoxesAreWideEnoughForTheirCaptionInBold) {
+  QtMessageBoxes boxes;
+  QFont bold = QApplication::font("QMessageBox");
+  bold.setBold(true);
+  const int caption = QFontMetrics(bold).horizontalAdvance(QStringLiteral("TOVMIR"));
+  EXPECT_GE(ShowAndClose([&] { boxes.Show(); }).caption_room, caption);
+  EXPECT_GE(ShowAndClose([&] { boxes.ShowError("x"); }).caption_room, caption);
 }
 
 const FileFilter kImageFilter = {{"Intel Hex, Binary(*.hex,*.bin)", "*.hex;*.bin"},
