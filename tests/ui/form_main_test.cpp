@@ -205,6 +205,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoredPath,
                                            StartFolderCase{"Empty", "", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Names are bytes on POSIX: an old archive's Latin-1 name reaches the programmer, and goes back
+// into the settings file, exactly as it was read.
+TEST_F(FormMainTest, NamesThatAreNotUtf8ReachTheProgrammerAndTheFileByteForByte) {
+  const std::string stored =
+      "[TOVMIR]\nLEFT=311\nTOP=97\nCOM=/dev/tty\xFF\nBAUD=115200\nOSC=12000\n"
+      "LPC21ISP=/opt/\xE9t\xE9/lpc21isp\nLPCSP=lpcsp\nOBJCOPY=objcopy\nTERATERM=ttermpro\n"
+      "TERMBAUD=9600\nPATH=\nSELECT=0\nCONTROL=0\nFILE=/home/u/\xE9/caf\xE9.hex\n"
+      "CHECKSUM=0\nCRP=0\n";
+  WriteFile(settings_file_, stored);
+  Start();
+  Find<QPushButton>("BTNwrite").click();
+  ASSERT_EQ(launches_.size(), 1u);
+  EXPECT_EQ(launches_[0].file, "/opt/\xE9t\xE9/lpc21isp");
+  EXPECT_EQ(launches_[0].parameters, "-hex \"caf\xE9.hex\" /dev/tty\xFF 115200 12000");
+  EXPECT_EQ(launches_[0].directory, "/home/u/\xE9/");
+
+  EXPECT_TRUE(form_->close());
+  EXPECT_EQ(StoredFile(), stored);
+}
+
 TEST_F(FormMainTest, UpdateRefillsThePortListAndKeepsTheTypedPort) {
   ports_ = {"/dev/ttyS0"};
   Start();
