@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTest>
+#include <QWindow>
 
 #include "common/error.h"
 #include "helpers/eventually.h"
@@ -86,7 +86,7 @@ TFormMain& FormMainTest::Start() {
       .exe_folder = folder_.path(),
   });
   form_->show();
-  if (!QTest::qWaitForWindowExposed(form_.get(), WaitLimit())) {
+  if (!EventuallyInWindow([this] { return form_->windowHandle()->isExposed(); })) {
     ADD_FAILURE() << "the window was not exposed";
   }
   return *form_;
@@ -94,10 +94,8 @@ TFormMain& FormMainTest::Start() {
 
 bool FormMainTest::Activate() {
   form_->activateWindow();
-  return QTest::qWaitForWindowActive(form_.get(), WaitLimit());
+  return EventuallyInWindow([this] { return form_->isActiveWindow(); });
 }
-
-int WaitLimit() { return static_cast<int>(Patience(std::chrono::seconds(5)).count()); }
 
 bool EventuallyInWindow(const std::function<bool()>& check) {
   return Eventually([&] {

@@ -72,10 +72,6 @@ class RecordingCloser final : public TerminalCloser {
 // "checked" or "clear" for a check box or radio button; the caption of anything else.
 std::string ControlState(const QWidget& control);
 
-// The time limit, in milliseconds, of a Qt wait for the window system: scaled by the tests'
-// patience (helpers/eventually.h).
-int WaitLimit();
-
 // Handles the window's events until the check comes true or the tests' patience runs out (10 s
 // unscaled); whether it came true.
 bool EventuallyInWindow(const std::function<bool()>& check);

@@ -466,7 +466,7 @@ TEST_F(FormMainTest, EnterInTheFileBoxStartsTheProgrammerAndReportsItsEnd) {
 
   const auto& status = Find<QLabel>("StatusPanel0");
   EXPECT_EQ(status.text(), "Wait");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return status.text() == "Done 7"; }, testing::WaitLimit()))
+  EXPECT_TRUE(testing::EventuallyInWindow([&] { return status.text() == "Done 7"; }))
       << "status " << ToStdString(status.text());
   const std::vector<testing::FakeRun> runs = testing::ReadFakeRuns(record);
   ASSERT_EQ(runs.size(), 1u);
