@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 
 #include "helpers/temp_folder.h"
@@ -119,6 +120,23 @@ TEST(QtOpenFileDialog, ConfirmedGivesTheFullPathOfANewNameAndTheChosenEntry) {
   ASSERT_TRUE(choice.has_value());
   EXPECT_EQ(choice->file_name, folder / "new blink.bin");
   EXPECT_EQ(choice->filter_index, 2);
+}
+
+// Qt's dialog shows a name that is not UTF-8 with U+FFFD; the choice keeps the name's own bytes.
+TEST(QtOpenFileDialog, ConfirmedGivesTheBytesOfANameThatIsNotUtf8) {
+  TempFolder folder;
+  const std::string chosen = folder / "\xE9t\xE9/caf\xE9.bin";
+  std::filesystem::create_directory(folder / "\xE9t\xE9");
+  testing::WriteFile(chosen, "");
+  testing::WriteFile(folder / "\xE9t\xE9/caf\xE9.hex", "");
+  WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+    dialog.selectFile(QString::fromUtf8(chosen.data(), static_cast<qsizetype>(chosen.size())));
+    static_cast<QDialog&>(dialog).accept();
+  });
+  QtOpenFileDialog dialog;
+  const auto choice = dialog.Execute({kImageFilter, 1, "", folder.path()});
+  ASSERT_TRUE(choice.has_value());
+  EXPECT_EQ(choice->file_name, chosen);
 }
 
 TEST(QtOpenFileDialog, AnEntryOutOfRangeOpensWithTheFirstAndCancelGivesNothing) {
