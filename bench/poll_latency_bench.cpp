@@ -1,8 +1,9 @@
-// How soon the workflow reports a programmer's end as "Done " on the window's 100 ms wait timer,
-// and how much CPU time it spends per second while it watches a running programmer. The
-// reference run polls a plain child with waitid on the same Qt timer: the best that polling on
-// that tick can do. Both are printed side by side with their ratio, then the targets; exits with 1
-// when one is missed.
+// How soon the workflow reports a programmer's end as "Done ", and how much CPU time it spends
+// per second while it watches a silent programmer. The workflow watches the end through the
+// pidfd in the event loop, beside the window's 100 ms wait timer. The reference run polls a plain
+// child with waitid on that timer alone: the best that polling on the tick can do, as the end was
+// seen before the pidfd was watched. Both are printed side by side with their ratio,
+// then the targets; exits with 1 when one is missed.
 //
 // The programmer's run times are drawn from a fresh seed each time, printed so that a run can be
 // repeated, and tool and reference get the same ones. The programmer's record and its image live in
@@ -16,11 +17,13 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -75,7 +78,12 @@ double CpuMilliseconds() {
 }
 
 // The window's side of the workflow, on a real Qt timer.
-class BenchWindow final : public StatusLine, public WaitTimer, public FileErrorMessage {
+// The programmer's end and output are watched as the window's output pane watches them.
+class BenchWindow final : public StatusLine,
+                          public WaitTimer,
+                          public FileErrorMessage,
+                          public ProgrammerOutput,
+                          public ProgrammerWatch {
  public:
   explicit BenchWindow(const std::string& image) : settings_(DefaultSettings()) {
     settings_.LPC21ISP = testing::kFakeProgrammer;
@@ -93,6 +101,21 @@ class BenchWindow final : public StatusLine, public WaitTimer, public FileErrorM
   }
   void Stop() override { timer_.stop(); }
   void Show() override {}
+  void Clear() override {}
+  void Append(const std::string&) override {}
+  void Watch(const ProcessEvents& events) override {
+    Unwatch();
+    output_ = Notify(events.output, [this] { workflow_->ReadProgrammerOutput(); });
+    end_ = Notify(events.end, [this] { workflow_->PollFlashTool(); });
+  }
+  void Unwatch() override {
+    for (QSocketNotifier* notifier : {output_, end_}) {
+      if (notifier == nullptr) continue;
+      notifier->setEnabled(false);
+      notifier->deleteLater();
+    }
+    output_ = end_ = nullptr;
+  }
 
   // Writes an image with the fake programmer as lpc21isp and runs the event loop until "Done ".
   Clock::time_point WriteAndWatch() {
@@ -102,6 +125,15 @@ class BenchWindow final : public StatusLine, public WaitTimer, public FileErrorM
   }
 
  private:
+  QSocketNotifier* Notify(int fd, std::function<void()> callback) {
+    if (fd < 0) return nullptr;
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, std::move(callback));
+    return notifier;
+  }
+
+  QSocketNotifier* output_ = nullptr;
+  QSocketNotifier* end_ = nullptr;
   Settings settings_;
   QTimer timer_;
   Clock::time_point done_;
@@ -109,7 +141,8 @@ class BenchWindow final : public StatusLine, public WaitTimer, public FileErrorM
   std::unique_ptr<TerminalCloser> closer_ = MakeTerminalCloser();
   std::unique_ptr<ImageFiles> files_ = MakeImageFiles();
   std::unique_ptr<FlashWorkflow> workflow_ = std::make_unique<FlashWorkflow>(
-      FlashServices{*launcher_, *closer_, *files_, *this, *this, *this}, ExecutableFolder());
+      FlashServices{*launcher_, *closer_, *files_, *this, *this, *this, *this, *this},
+      ExecutableFolder());
 };
 
 // The reference: the same program started plainly and polled with waitid on the same timer.
@@ -211,8 +244,8 @@ int main(int argc, char** argv) {
   });
 
   std::printf(
-      "Programmer end to \"Done \" on the 100 ms wait timer, %d runs (seed %u); CPU while watching "
-      "%d s\n",
+      "Programmer end to \"Done \" %d runs (seed %u); CPU while watching "
+      "a silent programmer %d s\n",
       kRuns, seed, kWatchMs / 1000);
   std::printf("%-26s %10s %10s %8s\n", "", "tool", "reference", "ratio");
   std::printf("%-26s %10.1f %10.1f %8.2f\n", "median latency ms", tool.median_ms,
@@ -221,14 +254,14 @@ int main(int argc, char** argv) {
               tool.max_ms / reference.max_ms);
   std::printf("%-26s %10.3f %10.3f %8.2f\n", "CPU ms per second watched", tool.cpu_ms_per_s,
               reference.cpu_ms_per_s, tool.cpu_ms_per_s / reference.cpu_ms_per_s);
-  const bool median_met = tool.median_ms <= 60;
-  const bool max_met = tool.max_ms <= 110;
-  const bool cpu_met = tool.cpu_ms_per_s < 1;
+  const bool median_met = tool.median_ms < 5;
+  const bool max_met = tool.max_ms < 15;
+  const bool cpu_met = tool.cpu_ms_per_s < 0.3;
   const auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
   std::printf("targets:\n");
-  std::printf("  a median of at most 60 ms: %.1f, %s\n", tool.median_ms, verdict(median_met));
-  std::printf("  none above 110 ms: %.1f, %s\n", tool.max_ms, verdict(max_met));
-  std::printf("  CPU time while watching under 1 ms per second: %.3f, %s\n", tool.cpu_ms_per_s,
+  std::printf("  a median under 5 ms: %.1f, %s\n", tool.median_ms, verdict(median_met));
+  std::printf("  none above 15 ms: %.1f, %s\n", tool.max_ms, verdict(max_met));
+  std::printf("  CPU time while watching under 0.3 ms per second: %.3f, %s\n", tool.cpu_ms_per_s,
               verdict(cpu_met));
   return median_met && max_met && cpu_met ? 0 : 1;
 }

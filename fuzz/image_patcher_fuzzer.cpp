@@ -23,23 +23,43 @@
 namespace tovmir::fuzzing {
 namespace {
 
-constexpr std::size_t kChecksumAt = 28;
-constexpr std::size_t kCrpAt = 764;
 constexpr std::size_t kWordSize = 4;
+constexpr std::size_t kVectorTableSize = 32;
+
+// Where the words lie: ARM7 tables begin with B (0xEA in the top byte) or LDR PC, [PC, #x]
+// (0xE59FFxxx), and keep the checksum in word 5 and CRP at 0x1FC; other images in word 7 and at
+// 0x2FC.
+struct WordPlaces {
+  std::size_t checksum_at;
+  std::size_t crp_at;
+};
+
+WordPlaces PlacesOf(std::string_view image) {
+  if (image.size() < kWordSize) return {28, 764};
+  const auto byte = [&image](std::size_t at) { return static_cast<unsigned char>(image[at]); };
+  const bool branch = byte(3) == 0xEA;
+  const bool load_pc = byte(3) == 0xE5 && byte(2) == 0x9F && (byte(1) & 0xF0) == 0xF0;
+  return branch || load_pc ? WordPlaces{20, 0x1FC} : WordPlaces{28, 764};
+}
 
 // The image as the patch rules describe it, byte by byte.
 std::string DescribedPatch(std::string image, bool checksum, bool crp) {
+  const WordPlaces places = PlacesOf(image);
   const auto put_word = [&image](std::size_t at, std::uint32_t word) {
     for (std::size_t i = 0; i < kWordSize && at + i < image.size(); ++i)
       image[at + i] = static_cast<char>(word >> (8 * i));
   };
-  if (checksum && image.size() > kChecksumAt) {
+  // The sum takes the other words of the table, all of which must be in the image.
+  const std::size_t summed_end = places.checksum_at == 28 ? 28 : kVectorTableSize;
+  if (checksum && image.size() > places.checksum_at && image.size() >= summed_end) {
     std::uint32_t sum = 0;
-    for (std::size_t at = 0; at < kChecksumAt; ++at)
+    for (std::size_t at = 0; at < summed_end; ++at) {
+      if (at / kWordSize == places.checksum_at / kWordSize) continue;
       sum += static_cast<std::uint32_t>(static_cast<unsigned char>(image[at])) << (8 * (at % 4));
-    put_word(kChecksumAt, ~sum + 1);
+    }
+    put_word(places.checksum_at, ~sum + 1);
   }
-  if (crp) put_word(kCrpAt, 0x12345678);
+  if (crp) put_word(places.crp_at, 0x12345678);
   return image;
 }
 
@@ -49,9 +69,10 @@ bool InWord(std::size_t offset, std::size_t word_at) {
 
 void RequirePatched(std::string_view original, std::string_view patched, bool checksum, bool crp) {
   Require(patched.size() == original.size(), "the patched image keeps its length");
+  const WordPlaces places = PlacesOf(original);
   for (std::size_t at = 0; at < original.size(); ++at) {
-    Require(patched[at] == original[at] || (checksum && InWord(at, kChecksumAt)) ||
-                (crp && InWord(at, kCrpAt)),
+    Require(patched[at] == original[at] || (checksum && InWord(at, places.checksum_at)) ||
+                (crp && InWord(at, places.crp_at)),
             "only the bytes of the switched-on words change");
   }
   Require(patched == DescribedPatch(std::string(original), checksum, crp),
@@ -59,14 +80,16 @@ void RequirePatched(std::string_view original, std::string_view patched, bool ch
 }
 
 // The image patched block by block, as a copy loop with blocks of that size would; the first
-// block holds all of word 7 that the image has, as the patch requires.
+// block holds all of the vector table that the image has, as the patch requires.
 std::string PatchInBlocks(std::string image, bool checksum, bool crp, std::size_t block_size) {
+  const BootWords words = BootWordsOf({reinterpret_cast<const std::uint8_t*>(image.data()),
+                                       std::min(image.size(), kVectorTableSize)});
   std::size_t offset = 0;
   while (offset < image.size()) {
-    std::size_t size = offset == 0 ? std::max(block_size, kChecksumAt + kWordSize) : block_size;
+    std::size_t size = offset == 0 ? std::max(block_size, kVectorTableSize) : block_size;
     size = std::min(size, image.size() - offset);
-    PatchBlock({reinterpret_cast<std::uint8_t*>(image.data()) + offset, size}, offset, checksum,
-               crp);
+    PatchBlock({reinterpret_cast<std::uint8_t*>(image.data()) + offset, size}, offset, words,
+               checksum, crp);
     offset += size;
   }
   return image;
@@ -79,6 +102,7 @@ class FaultyFiles final : public ImageFiles {
  public:
   explicit FaultyFiles(Fault fault) : fault_(fault) {}
 
+  std::string FinalTarget(const std::string& path) override { return path; }
   std::unique_ptr<FileHandle> OpenImage(const std::string& path) override {
     if (Fails(Fault::kOpen) || !files.contains(path)) return nullptr;
     return std::make_unique<Handle>(*this, path);
@@ -153,7 +177,9 @@ void PatchWithFault(const std::string& image, bool checksum, bool crp, Fault fau
   }
   const bool kept_copy = fault == Fault::kReadOnly || fault == Fault::kReplace;
   Require(files.files.at("/fw/app.bin") == image, "a fault leaves the image as it was");
-  Require(message.shown == (kept_copy ? 0 : 1), "a failed copy is reported once, nothing else");
+  // An image kept as it was is reported, unless nothing was to be patched.
+  const bool reported = !kept_copy || checksum || crp;
+  Require(message.shown == (reported ? 1 : 0), "a failed patch is reported once, nothing else");
   Require(
       files.files.size() == (kept_copy ? 2 : 1) && files.files.contains("/fw/app.tmp") == kept_copy,
       "no copy is left unless the image couldn't be replaced");

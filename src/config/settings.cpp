@@ -42,7 +42,7 @@ Settings DefaultSettings() {
   defaults.LPC21ISP = Program("lpc21isp");
   defaults.LPCSP = Program("lpcsp");
   defaults.OBJCOPY = Program("arm-none-eabi-objcopy");
-  defaults.TERATERM = Program("ttermpro");
+  defaults.TERATERM = TOVMIR_DEFAULT_TERMINAL;
   defaults.TERMBAUD = "9600";
   defaults.CONTROL = true;
   return defaults;

@@ -13,9 +13,22 @@ bool IsHexImage(std::string_view file, const PathSyntax& syntax) {
   return ExtensionPart(file, syntax) == kHexExtension;
 }
 
+// A bare name that begins with '-' would reach the program as an option. Where '/' separates
+// folders, "./" keeps it a file name in the working folder; on Windows no name begins with '-' by
+// chance, and the name goes as it is.
+std::string FileArgument(std::string name, const PathSyntax& syntax) {
+  if (name.starts_with('-') && syntax.IsSeparatorAt("/", 0)) return "./" + name;
+  return name;
+}
+
+// The image's name without folder, as its programs get it.
+std::string ImageName(std::string_view file, const PathSyntax& syntax) {
+  return FileArgument(NamePart(file, syntax), syntax);
+}
+
 // The name of the HEX file that goes with the image, without folder.
 std::string HexName(std::string_view file, const PathSyntax& syntax) {
-  return ChangeExtension(NamePart(file, syntax), kHexExtension, syntax);
+  return FileArgument(ChangeExtension(NamePart(file, syntax), kHexExtension, syntax), syntax);
 }
 
 }  // namespace
@@ -27,7 +40,7 @@ std::string PortNumber(std::string_view com) {
 std::string Lpc21ispArguments(const Settings& settings, const PathSyntax& syntax) {
   std::string arguments = settings.CONTROL ? "-control " : "";
   arguments += IsHexImage(settings.FILE, syntax) ? "-hex " : "-bin ";
-  arguments += QuoteArgument(NamePart(settings.FILE, syntax), syntax) + " ";
+  arguments += QuoteArgument(ImageName(settings.FILE, syntax), syntax) + " ";
   arguments += settings.COM + " " + settings.BAUD + " " + settings.OSC;
   return arguments;
 }
@@ -36,14 +49,14 @@ std::string LpcspArguments(const Settings& settings, const PathSyntax& syntax) {
   std::string arguments = settings.CONTROL ? "-C3 " : "";
   arguments += "-P" + PortNumber(settings.COM) + ":" + settings.BAUD;
   arguments += " -F" + settings.OSC + " ";
-  const std::string hex_name = IsHexImage(settings.FILE, syntax) ? NamePart(settings.FILE, syntax)
+  const std::string hex_name = IsHexImage(settings.FILE, syntax) ? ImageName(settings.FILE, syntax)
                                                                  : HexName(settings.FILE, syntax);
   arguments += QuoteArgument(hex_name, syntax);
   return arguments;
 }
 
 std::string ObjcopyArguments(std::string_view file, const PathSyntax& syntax) {
-  return "-I binary -O ihex " + QuoteArgument(NamePart(file, syntax), syntax) + " " +
+  return "-I binary -O ihex " + QuoteArgument(ImageName(file, syntax), syntax) + " " +
          QuoteArgument(HexName(file, syntax), syntax);
 }
 

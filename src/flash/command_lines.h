@@ -10,7 +10,8 @@ namespace tovmir {
 
 // The argument strings of the outside programs and the title of the terminal's window, built from
 // the settings as they stand: no trimming, no validation. Image names are quoted with
-// QuoteArgument, so no file name can add, drop or split an argument.
+// QuoteArgument, so no file name can add, drop or split an argument; with the POSIX syntax, a name
+// that begins with '-' is given as "./-name", so that no program takes it for an option.
 
 // The port name without its first three bytes: COM3 gives 3.
 std::string PortNumber(std::string_view com);

@@ -10,6 +10,8 @@ namespace tovmir {
 namespace {
 
 constexpr std::chrono::milliseconds kPollWait{1};
+// A stopped programmer has 1 s to end by itself, then a moment to be ended for good.
+constexpr std::chrono::milliseconds kStopWait{1100};
 
 }  // namespace
 
@@ -22,6 +24,7 @@ void FlashWorkflow::WriteImage(const Settings& settings) {
     services_.terminal_closer.CloseTerminal(TerminalTitle, *TerminalProcess);
     TerminalProcess.reset();
   }
+  if (services_.monitor) services_.monitor->ReleasePort();
 
   std::string program;
   std::string arguments;
@@ -36,18 +39,39 @@ void FlashWorkflow::WriteImage(const Settings& settings) {
   }
   if (program.empty()) {
     services_.status.ShowStatus(kFileNotFoundStatus);
+    ReclaimMonitorPortUnlessWatching();
     return;
   }
 
+  // Two programmers on one serial port would spoil both sessions.
+  StopRunningProgrammer();
+  const std::string folder = FolderPart(settings.FILE);
+  services_.output.Clear();
+  output_at_line_start_ = true;
+  Note(OpeningLines(program, arguments, folder));
   std::unique_ptr<Process> tool =
-      services_.launcher.LaunchTool(program, arguments, FolderPart(settings.FILE));
+      services_.launcher.LaunchTool(program, arguments, folder, ToolOutput::Captured);
   if (!tool) {
-    ShowNumber(kErrorStatus, services_.launcher.LastError());
+    const std::uint32_t error = services_.launcher.LastError();
+    Note(NotStartedLine(error));
+    ShowNumber(kErrorStatus, error);
+    ReclaimMonitorPortUnlessWatching();
     return;
   }
   ToolProcess = std::move(tool);
+  programmer_ = settings.SELECT == 0 ? Programmer::Lpc21isp : Programmer::Lpcsp;
+  watching_ = true;
+  services_.watch.Watch(ToolProcess->Events());
   services_.timer.Start();
   services_.status.ShowStatus(kWaitStatus);
+}
+
+// Its end is not reported: the write that follows replaces it. Should that write's start fail,
+// the stopped programmer is still watched and its end still comes.
+void FlashWorkflow::StopRunningProgrammer() {
+  if (!watching_) return;
+  ToolProcess->Stop();
+  ToolProcess->Wait(kStopWait);
 }
 
 void FlashWorkflow::ConvertImage(const Settings& settings) {
@@ -59,11 +83,15 @@ void FlashWorkflow::ConvertImage(const Settings& settings) {
   const std::int32_t hex_stamp = FileTimeStamp(ChangeExtension(settings.FILE, ".hex"));
   if (hex_stamp > FileTimeStamp(settings.FILE)) return;
 
-  NXPBinary(settings.FILE, settings.CHECKSUM, settings.CRP, services_.image_files,
-            services_.file_error);
+  // A HEX file of an image that should have been patched would not boot, or not be protected;
+  // with no image at all, objcopy is left to report that.
+  const PatchResult patch = NXPBinary(settings.FILE, settings.CHECKSUM, settings.CRP,
+                                      services_.image_files, services_.file_error);
+  if (patch == PatchResult::kNotPatched && (settings.CHECKSUM || settings.CRP)) return;
 
-  const std::unique_ptr<Process> objcopy = services_.launcher.LaunchTool(
-      settings.OBJCOPY, ObjcopyArguments(settings.FILE), FolderPart(settings.FILE));
+  const std::unique_ptr<Process> objcopy =
+      services_.launcher.LaunchTool(settings.OBJCOPY, ObjcopyArguments(settings.FILE),
+                                    FolderPart(settings.FILE), ToolOutput::Own);
   if (!objcopy) {
     ShowNumber(kErrorStatus, services_.launcher.LastError());
     return;
@@ -73,12 +101,17 @@ void FlashWorkflow::ConvertImage(const Settings& settings) {
 }
 
 void FlashWorkflow::OpenTerminal(const Settings& settings) {
+  if (settings.TERATERM.empty() && services_.monitor) {
+    services_.monitor->Show(settings.COM, settings.TERMBAUD);
+    return;
+  }
   if (settings.TERATERM.empty()) {
     services_.status.ShowStatus(kTerminalNotFoundStatus);
     return;
   }
-  std::unique_ptr<Process> terminal = services_.launcher.LaunchTool(
-      settings.TERATERM, TeraTermArguments(settings, exe_folder_), FolderPart(settings.TERATERM));
+  std::unique_ptr<Process> terminal =
+      services_.launcher.LaunchTool(settings.TERATERM, TeraTermArguments(settings, exe_folder_),
+                                    FolderPart(settings.TERATERM), ToolOutput::Own);
   if (!terminal) {
     ShowNumber(kErrorStatus, services_.launcher.LastError());
     return;
@@ -89,13 +122,50 @@ void FlashWorkflow::OpenTerminal(const Settings& settings) {
 }
 
 void FlashWorkflow::PollFlashTool() {
-  if (!ToolProcess || !ToolProcess->Wait(kPollWait)) return;
+  if (!watching_ || !ToolProcess->Wait(kPollWait)) return;
+  watching_ = false;
   services_.timer.Stop();
-  ShowNumber(kDoneStatus, ToolProcess->ExitCode());
+  services_.watch.Unwatch();
+  const std::uint32_t code = ToolProcess->ExitCode();
+  // What it wrote last is in the pipe already; a child that still holds it gets no further say.
+  Print(ToolProcess->ReadOutput().text);
+  Note(ClosingLine(programmer_, code));
+  ShowNumber(kDoneStatus, code);
+  if (services_.monitor) services_.monitor->ReclaimPort();
+}
+
+void FlashWorkflow::ReadProgrammerOutput() {
+  if (!watching_) return;
+  const ProgramOutput output = ToolProcess->ReadOutput();
+  Print(output.text);
+  // The program closed its output but runs on: only its end is left to watch.
+  if (output.finished) services_.watch.Watch(ToolProcess->Events());
+}
+
+void FlashWorkflow::Stop() {
+  if (watching_) ToolProcess->Stop();
+}
+
+// A write that started no programmer gives the port back at once, unless an earlier programmer
+// still runs: that one's end gives it back.
+void FlashWorkflow::ReclaimMonitorPortUnlessWatching() {
+  if (services_.monitor && !watching_) services_.monitor->ReclaimPort();
 }
 
 void FlashWorkflow::ShowNumber(const char* prefix, std::uint32_t number) {
   services_.status.ShowStatus(prefix + std::to_string(number));
+}
+
+void FlashWorkflow::Print(const std::string& text) {
+  if (text.empty()) return;
+  services_.output.Append(text);
+  output_at_line_start_ = text.back() == '\n';
+}
+
+// On lines of their own, also after dots that ended no line.
+void FlashWorkflow::Note(const std::string& lines) {
+  services_.output.AppendNote(output_at_line_start_ ? lines : "\n" + lines);
+  output_at_line_start_ = true;
 }
 
 }  // namespace tovmir

@@ -18,43 +18,44 @@ struct alignas(4096) Block {
   std::array<std::uint8_t, kBlockSize> bytes;
 };
 
-// Copies the whole image into copy, patched. False at the first read or write that fails.
+// Copies the whole image into copy, patched where the part family of its first bytes has the
+// words. False at the first read or write that fails.
 bool CopyPatched(FileHandle& image, FileHandle& copy, bool checksum, bool crp) {
   const auto buffer = std::make_unique<Block>();
   std::uint64_t offset = 0;
+  BootWords words = kCortexMBootWords;
   for (;;) {
     const std::optional<std::size_t> read = image.Read(buffer->bytes);
     if (!read) return false;
     if (*read == 0) return true;
     const std::span<std::uint8_t> block(buffer->bytes.data(), *read);
-    PatchBlock(block, offset, checksum, crp);
+    if (offset == 0) words = BootWordsOf(block);
+    PatchBlock(block, offset, words, checksum, crp);
     if (copy.Write(block) != block.size()) return false;
     offset += block.size();
   }
 }
 
+PatchResult Refused(FileErrorMessage& message, PatchResult result) {
+  message.Show();
+  return result;
+}
+
 }  // namespace
 
-void NXPBinary(const std::string& path, bool checksum, bool crp, ImageFiles& files,
-               FileErrorMessage& message) {
-  const std::int32_t stamp = FileTimeStamp(path);
-  const std::string copy_path = ChangeExtension(path, kCopyExtension);
-  // The copy would take the image's own name and destroy it.
-  if (copy_path == path) {
-    message.Show();
-    return;
-  }
+PatchResult NXPBinary(const std::string& path, bool checksum, bool crp, ImageFiles& files,
+                      FileErrorMessage& message) {
+  // Through a link, the file it names is replaced, in its own folder, and the link stays.
+  const std::string image_path = files.FinalTarget(path);
+  const std::int32_t stamp = FileTimeStamp(image_path);
+  const std::string copy_path = ChangeExtension(image_path, kCopyExtension);
 
-  std::unique_ptr<FileHandle> image = files.OpenImage(path);
-  if (!image) {
-    message.Show();
-    return;
-  }
+  std::unique_ptr<FileHandle> image = files.OpenImage(image_path);
+  if (!image) return Refused(message, PatchResult::kNoImage);
+  // The copy would take the image's own name and destroy it.
+  if (copy_path == image_path) return Refused(message, PatchResult::kNotPatched);
   std::unique_ptr<FileHandle> copy = files.CreateCopy(copy_path);
-  if (!copy) {
-    message.Show();
-    return;
-  }
+  if (!copy) return Refused(message, PatchResult::kNotPatched);
 
   bool complete = CopyPatched(*image, *copy, checksum, crp);
   image.reset();
@@ -64,13 +65,16 @@ void NXPBinary(const std::string& path, bool checksum, bool crp, ImageFiles& fil
   copy.reset();
   if (!complete) {
     files.Remove(copy_path);
-    message.Show();
-    return;
+    return Refused(message, PatchResult::kNotPatched);
   }
 
-  // Windows won't replace a read-only file; the patched copy then stays beside the image.
-  if (files.IsReadOnly(path)) return;
-  files.Replace(copy_path, path);
+  // Windows won't replace a read-only file; the patched copy then stays beside the image. With
+  // nothing to patch, the image already holds what the copy does, and that is no failure.
+  if (files.IsReadOnly(image_path) || !files.Replace(copy_path, image_path)) {
+    if (!checksum && !crp) return PatchResult::kPatched;
+    return Refused(message, PatchResult::kNotPatched);
+  }
+  return PatchResult::kPatched;
 }
 
 }  // namespace tovmir

@@ -51,8 +51,13 @@ class ImageFiles {
  public:
   virtual ~ImageFiles() = default;
 
-  // Opens an existing file for reading while other programs may go on reading and writing it.
-  // None when it is missing, a folder or can't be read.
+  // The file that path names in the end: on POSIX, a symbolic link is followed to its final
+  // target; path itself when it is no link or the link leads nowhere. Never fails.
+  virtual std::string FinalTarget(const std::string& path) = 0;
+
+  // Opens an existing file for reading while other programs may go on reading and writing it,
+  // without waiting for a writer (a FIFO). None when it is missing, a folder, not a plain file or
+  // can't be read.
   virtual std::unique_ptr<FileHandle> OpenImage(const std::string& path) = 0;
 
   // Creates path as a new, empty file for reading and writing, held by nobody else, in place of a
@@ -65,25 +70,35 @@ class ImageFiles {
   virtual bool IsReadOnly(const std::string& path) = 0;
 
   // Puts the closed file from in place of the file to, in one step that is on the disk when the
-  // call returns: to always holds either its old or its new contents. False, and nothing changed,
-  // when it can't be done (on Windows also while to is read-only or held open).
+  // call returns: to always holds either its old or its new contents, and keeps its permission
+  // bits on POSIX. False, and to unchanged, when it can't be done (on Windows also while to is
+  // read-only or held open).
   virtual bool Replace(const std::string& from, const std::string& to) = 0;
 
   // Deletes the file. False, and nothing changed, when it can't be deleted.
   virtual bool Remove(const std::string& path) = 0;
 };
 
-// Patches the raw image at path in place: with checksum, the vector checksum word (word 7); with
-// crp, the code read protection word at 0x2FC set to CRP1. Every other byte, the length and the
-// last-write time (at two-second resolution) stay as they were. The patched contents are written
-// to a copy beside the image (its extension changed to ".tmp"), which then takes the image's place
-// in one step.
+// What became of the image.
+enum class PatchResult {
+  kPatched,     // it holds the contents asked for
+  kNoImage,     // there was no image to read (missing, a folder, not a plain file, unreadable)
+  kNotPatched,  // it is there, unpatched
+};
+
+// Patches the raw image at path in place: with checksum, the vector checksum word; with crp, the
+// code read protection word set to CRP1; both where the image's part family has them (see
+// BootWordsOf). Every other byte, the length, the last-write time (at two-second resolution) and
+// the permission bits stay as they were. A symbolic link is followed: its final target is patched
+// and the link stays. The patched contents are written to a copy beside the image (its extension
+// changed to ".tmp"), which then takes the image's place in one step.
 //
-// When the image can't be patched (it can't be opened, the copy can't be created, a read or a
-// write fails, or the image's extension is already ".tmp") message is shown, the image stays as it
-// was and no copy is left. A read-only image also stays as it was, without a message, and its
-// patched copy stays beside it.
-void NXPBinary(const std::string& path, bool checksum, bool crp, ImageFiles& files,
-               FileErrorMessage& message);
+// Whenever the result is not kPatched, message has been shown and the image is as it was. When
+// the image was read but can't be replaced (it is read-only), its patched copy stays beside it;
+// with neither switch on, that is no failure and nothing is shown. Otherwise (it can't be opened,
+// the copy can't be created, a read or a write fails, or the image's extension is already ".tmp")
+// no copy is left.
+PatchResult NXPBinary(const std::string& path, bool checksum, bool crp, ImageFiles& files,
+                      FileErrorMessage& message);
 
 }  // namespace tovmir

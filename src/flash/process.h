@@ -8,6 +8,19 @@
 
 namespace tovmir {
 
+// What the window's event loop can watch for a started program, as system descriptors (file
+// descriptors on POSIX) that turn readable; -1 where there is nothing to watch.
+struct ProcessEvents {
+  int output = -1;  // the program has written something, or closed its output
+  int end = -1;     // the program has ended
+};
+
+// A chunk of what a program has written to its standard output and error.
+struct ProgramOutput {
+  std::string text;
+  bool finished = false;  // nothing more will come: the output was closed, or none is captured
+};
+
 // A started outside program. Dropping the handle releases it (closed on Windows, reaped on
 // POSIX) but leaves the program running.
 class Process {
@@ -20,6 +33,24 @@ class Process {
 
   // The exit code of the ended program as an unsigned 32-bit number; 0 when it can't be read.
   virtual std::uint32_t ExitCode() = 0;
+
+  // Asks the program and what it started to end; one that still runs 1 s later is ended for good
+  // by the first Wait after that second. Its end is then seen as any other. Nothing once ended.
+  virtual void Stop() = 0;
+
+  // What the program has written since the last call, without waiting; empty when nothing came.
+  // Once the program has ended, what is left is read and the output is closed (finished).
+  virtual ProgramOutput ReadOutput() = 0;
+
+  // What to watch while the program runs; valid as long as this handle, or until ReadOutput
+  // reports the output finished (output) or the end has been seen (end stays valid).
+  virtual ProcessEvents Events() const = 0;
+};
+
+// Where a started program's standard output and error go.
+enum class ToolOutput {
+  Own,       // where the system sends them: its own console window on Windows, ours on POSIX
+  Captured,  // on POSIX into a pipe that Process::ReadOutput reads; on Windows as Own
 };
 
 // Starts the outside programs.
@@ -32,7 +63,7 @@ class ProgramLauncher {
   // LastError() gives the reason.
   virtual std::unique_ptr<Process> LaunchTool(const std::string& file,
                                               const std::string& parameters,
-                                              const std::string& directory) = 0;
+                                              const std::string& directory, ToolOutput output) = 0;
 
   // The operating system's reason code for the last failed LaunchTool, never 0 after a failure.
   virtual std::uint32_t LastError() const = 0;

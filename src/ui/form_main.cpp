@@ -25,6 +25,7 @@
 #include "common/error.h"
 #include "common/path_operations.h"
 #include "ui/application_title.h"
+#include "ui/output_pane.h"
 #include "ui/qt_text.h"
 
 namespace tovmir {
@@ -197,7 +198,8 @@ TFormMain::TFormMain(FormMainServices services) : services_(std::move(services))
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(kClientSize);
+  // The output pane adds its height below the status bar; the rest keeps its place.
+  setFixedSize(kClientSize + QSize(0, OutputPane::kHeight));
   setFont(WindowFont());
   CreateControls();
   SetTabOrder();
@@ -220,7 +222,8 @@ TFormMain::TFormMain(FormMainServices services) : services_(std::move(services))
   launcher_ = services_.make_launcher(static_cast<std::uintptr_t>(winId()));
   workflow_ = std::make_unique<FlashWorkflow>(
       FlashServices{*launcher_, services_.terminal_closer, services_.image_files,
-                    services_.file_error, *this, *timer_control_},
+                    services_.file_error, *this, *timer_control_, *output_pane_, *output_pane_,
+                    services_.monitor},
       services_.exe_folder);
 }
 
@@ -280,6 +283,11 @@ void TFormMain::CreateControls() {
   BTNterm = AddButton(box, "BTNterm", "Terminal", {328, 24, 121, 25});
 
   for (QAbstractButton* button : findChildren<QAbstractButton*>()) FitCaption(*button);
+  output_pane_ = new OutputPane(this, {.output = [this] { workflow_->ReadProgrammerOutput(); },
+                                       .end = [this] { workflow_->PollFlashTool(); },
+                                       .stop = [this] { workflow_->Stop(); }});
+  output_pane_->setGeometry(0, kClientSize.height(), kClientSize.width(), OutputPane::kHeight);
+
   for (QPushButton* button : findChildren<QPushButton*>()) button->installEventFilter(this);
   for (QComboBox* combo : findChildren<QComboBox*>()) combo->installEventFilter(this);
 
@@ -337,11 +345,19 @@ void TFormMain::FormCreate() {
   BTNcomClick();
   SettingsToControls(
       LoadSettings(services_.settings_store, services_.settings_file, ControlsToSettings()));
+  if (services_.monitor) {
+    services_.monitor->ApplySettings(LoadMonitorSettings(
+        services_.settings_store, services_.settings_file, services_.monitor->CurrentSettings()));
+  }
 }
 
 void TFormMain::FormClose(QCloseEvent& event) {
   try {
     SaveSettings(services_.settings_store, services_.settings_file, ControlsToSettings());
+    if (services_.monitor) {
+      SaveMonitorSettings(services_.settings_store, services_.settings_file,
+                          services_.monitor->CurrentSettings());
+    }
     event.accept();
   } catch (const Error& error) {
     services_.error_box.ShowError(error.what());

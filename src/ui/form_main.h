@@ -16,6 +16,7 @@
 #include "flash/window_services.h"
 #include "ui/error_box.h"
 #include "ui/open_file_dialog.h"
+#include "ui/serial_monitor_window.h"
 #include "ui/web_pages.h"
 
 class QCheckBox;
@@ -45,7 +46,11 @@ struct FormMainServices {
   OpenFileDialog& open_dialog;
   WebPageOpener open_web_page;
   std::string exe_folder;  // where the terminal's macro file lies
+  // The serial monitor window; without one, "Terminal" needs a terminal program.
+  TFormTerm* monitor = nullptr;
 };
+
+class OutputPane;
 
 // The tool's one window: every setting, the buttons that start the work, and the status bar.
 // Creating it fills the port list and restores the stored settings; closing it saves them.
@@ -130,6 +135,8 @@ class TFormMain final : public QWidget, public StatusLine {
   QStatusBar* StatusBar;
   QLabel* StatusPanel0;
   QTimer* TimerWait;
+  // Below the status bar: what the programmer writes, and "Stop".
+  OutputPane* output_pane_;
 
   // The open-file dialog's state between uses: its filter, active entry, file name and folder.
   OpenFileRequest OpenDialog;

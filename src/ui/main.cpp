@@ -1,32 +1,67 @@
-// The tool's one window and the real services behind it.
+// The tool's one window and the real services behind it, or its command-line mode.
 #include <QApplication>
+#include <QIcon>
 
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/command_line_run.h"
 #include "common/path_operations.h"
 #include "config/settings.h"
 #include "platform/image_files_factory.h"
 #include "platform/launcher_factory.h"
+#include "platform/posix/settings_folder_store.h"
+#include "platform/posix/settings_location_probe.h"
 #include "platform/profile_store_factory.h"
 #include "platform/serial_port_list.h"
 #include "ui/application_title.h"
 #include "ui/file_dialog_qt.h"
 #include "ui/form_main.h"
 #include "ui/message_boxes_qt.h"
+#include "ui/serial_monitor_window.h"
 #include "ui/web_pages.h"
 
-int main(int argc, char* argv[]) {
-  using namespace tovmir;
+namespace {
+
+using namespace tovmir;
+
+// Runs before any display is opened, so that scripts and builds can use the tool without one.
+int RunWithoutWindow(const CommandLine& command) {
+  const std::unique_ptr<ProfileStore> store = MakeProfileStore();
+  const std::unique_ptr<ProgramLauncher> launcher = MakeProgramLauncher(0);
+  const std::unique_ptr<TerminalCloser> terminal_closer = MakeTerminalCloser();
+  const std::unique_ptr<ImageFiles> image_files = MakeImageFiles();
+  return RunCommandLine(command, CommandLineServices{
+                                     .settings_store = *store,
+                                     .settings_file = UserSettingsFilePath(),
+                                     .launcher = *launcher,
+                                     .terminal_closer = *terminal_closer,
+                                     .image_files = *image_files,
+                                     .path_exists = PathExists,
+                                     .exe_folder = ExecutableFolder(),
+                                     .out = std::cout,
+                                     .messages = std::cerr,
+                                 });
+}
+
+int RunWindow(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/tovmir.png")));
 
-  const std::unique_ptr<ProfileStore> store = MakeProfileStore();
+  // The first save creates the user's settings folder when the file can't lie beside the tool.
+  SettingsFolderStore store(MakeProfileStore());
   const std::unique_ptr<ImageFiles> image_files = MakeImageFiles();
   const std::unique_ptr<TerminalCloser> terminal_closer = MakeTerminalCloser();
   QtMessageBoxes message_boxes;
   QtOpenFileDialog open_dialog;
+  TFormTerm monitor;  // hidden until "Terminal" opens it
 
   TFormMain form(FormMainServices{
-      .settings_store = *store,
-      .settings_file = SettingsFilePath(),
+      .settings_store = store,
+      .settings_file = UserSettingsFilePath(),
       .serial_ports = [](std::vector<std::string>& ports) { SerialPortList(ports); },
       .make_launcher = MakeProgramLauncher,
       .terminal_closer = *terminal_closer,
@@ -36,7 +71,17 @@ int main(int argc, char* argv[]) {
       .open_dialog = open_dialog,
       .open_web_page = OpenWebPage,
       .exe_folder = ExecutableFolder(),
+      .monitor = &monitor,
   });
   form.show();
   return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const CommandLine command = ParseCommandLine(arguments);
+  if (command.mode == CommandMode::kWindow && command.error.empty()) return RunWindow(argc, argv);
+  return RunWithoutWindow(command);
 }

@@ -90,7 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "-C3 -P3:115200 -F12000 \"\x95\x5C.hex\"",
                   "-I binary -O ihex \"\x95\x5C.bin\" \"\x95\x5C.hex\""},
         ImageCase{"Empty", "", false, R"(-bin "" COM3 115200 12000)",
-                  R"(-P3:115200 -F12000 ".hex")", R"(-I binary -O ihex "" ".hex")"}),
+                  R"(-P3:115200 -F12000 ".hex")", R"(-I binary -O ihex "" ".hex")"},
+        // No Windows name begins with '-' by chance: it goes as it is.
+        ImageCase{"DashAtStart", R"(C:\fw\-blink.bin)", false,
+                  R"(-bin "-blink.bin" COM3 115200 12000)", R"(-P3:115200 -F12000 "-blink.hex")",
+                  R"(-I binary -O ihex "-blink.bin" "-blink.hex")"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class PosixImages : public ::testing::TestWithParam<ImageCase> {};
@@ -114,6 +118,19 @@ INSTANTIATE_TEST_SUITE_P(
                                 R"(-bin "a\" -x \"b.bin" COM3 115200 12000)",
                                 R"(-P3:115200 -F12000 "a\" -x \"b.hex")",
                                 R"(-I binary -O ihex "a\" -x \"b.bin" "a\" -x \"b.hex")"},
+                      // A name that begins with '-' must not be taken for an option.
+                      ImageCase{"DashAtStart", "/fw/-blink.bin", false,
+                                R"(-bin "./-blink.bin" COM3 115200 12000)",
+                                R"(-P3:115200 -F12000 "./-blink.hex")",
+                                R"(-I binary -O ihex "./-blink.bin" "./-blink.hex")"},
+                      ImageCase{"HexWithDashAtStart", "/fw/-blink.hex", true,
+                                R"(-control -hex "./-blink.hex" COM3 115200 12000)",
+                                R"(-C3 -P3:115200 -F12000 "./-blink.hex")",
+                                R"(-I binary -O ihex "./-blink.hex" "./-blink.hex")"},
+                      ImageCase{"DashInside", "/fw/a-b.bin", false,
+                                R"(-bin "a-b.bin" COM3 115200 12000)",
+                                R"(-P3:115200 -F12000 "a-b.hex")",
+                                R"(-I binary -O ihex "a-b.bin" "a-b.hex")"},
                       ImageCase{"TrailingBackslash", R"(/fw/blink\)", false,
                                 R"(-bin "blink\\" COM3 115200 12000)",
                                 R"(-P3:115200 -F12000 "blink\.hex")",

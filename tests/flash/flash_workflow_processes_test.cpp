@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "helpers/eventually.h"
+#include "helpers/fake_hold.h"
 #include "workflow_processes_fixture.h"
 
 namespace tovmir {
@@ -67,21 +68,25 @@ TEST_F(FlashWorkflowProcessesTest, WriteClosesTheTerminalThatWasOpened) {
 
   const Clock::time_point start = Clock::now();
   workflow_.WriteImage(settings_);  // no image: only the terminal is closed
-  EXPECT_LT(Clock::now() - start, 900ms) << "the write waited the full second";
-  EXPECT_FALSE(testing::WindowShows(title));
+  // Returned within the closer's second: it saw the terminal end.
+  EXPECT_LT(Clock::now() - start, 1000ms) << "the write waited the full second";
+  EXPECT_TRUE(testing::Eventually([&] { return !testing::WindowShows(title); }));
   EXPECT_THAT(window_.status, ElementsAre("File not found."));
 }
 
 TEST_F(FlashWorkflowProcessesTest, RealTickReportsTheEndOnceAndThenStops) {
   const testing::ScopedEnvironment exit_code(testing::kFakeExitCodeVariable, "9");
-  const testing::ScopedEnvironment delay(testing::kFakeDelayVariable, "300");
+  testing::FakeHold hold;
   GiveImage("blink.bin", 64);
   settings_.FILE = folder_ / "blink.bin";
 
   workflow_.WriteImage(settings_);
+  RunTicks(3);
+  EXPECT_THAT(window_.status, ElementsAre("Wait"));
   EXPECT_TRUE(window_.running);
-  RunTicks(20);  // two seconds
 
+  hold.Release();
+  RunTicksUntilIdle();
   EXPECT_THAT(window_.status, ElementsAre("Wait", "Done 9"));
   EXPECT_FALSE(window_.running);
 }

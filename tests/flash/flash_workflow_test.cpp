@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <utility>
 
 #include "common/file_time.h"
 #include "helpers/temp_folder.h"
@@ -26,18 +27,29 @@ struct ProcessState {
   bool ended = false;
   std::uint32_t exit_code = 0;
   bool released = false;
+  std::string output;  // written and not read yet
 };
 
+// Ends on Stop as a program ended by SIGTERM does.
 class FakeProcess final : public Process {
  public:
-  explicit FakeProcess(std::shared_ptr<ProcessState> state) : state_(std::move(state)) {}
+  FakeProcess(std::shared_ptr<ProcessState> state, std::vector<std::string>& events)
+      : state_(std::move(state)), events_(events) {}
   ~FakeProcess() override { state_->released = true; }
   bool Wait(std::optional<std::chrono::milliseconds>) override { return state_->ended; }
   std::uint32_t ExitCode() override { return state_->exit_code; }
+  void Stop() override {
+    events_.push_back("stop");
+    state_->ended = true;
+    state_->exit_code = 143;
+  }
+  ProgramOutput ReadOutput() override { return {std::exchange(state_->output, {}), state_->ended}; }
+  ProcessEvents Events() const override { return {3, 4}; }
   const ProcessState* state() const { return state_.get(); }
 
  private:
   std::shared_ptr<ProcessState> state_;
+  std::vector<std::string>& events_;
 };
 
 class FakeLauncher final : public ProgramLauncher {
@@ -45,8 +57,9 @@ class FakeLauncher final : public ProgramLauncher {
   explicit FakeLauncher(Events& events) : events_(events) {}
 
   std::unique_ptr<Process> LaunchTool(const std::string& file, const std::string& parameters,
-                                      const std::string& directory) override {
+                                      const std::string& directory, ToolOutput output) override {
     events_.push_back("launch " + file + " " + parameters);
+    outputs.push_back(output);
     directories.push_back(directory);
     if (const auto failure = failures.find(file); failure != failures.end()) {
       last_error_ = failure->second;
@@ -59,7 +72,7 @@ class FakeLauncher final : public ProgramLauncher {
     }
     if (const auto action = actions.find(file); action != actions.end()) action->second();
     processes.push_back(state);
-    return std::make_unique<FakeProcess>(state);
+    return std::make_unique<FakeProcess>(state, events_);
   }
   std::uint32_t LastError() const override { return last_error_; }
 
@@ -68,6 +81,7 @@ class FakeLauncher final : public ProgramLauncher {
   std::map<std::string, std::function<void()>> actions;
   std::vector<std::shared_ptr<ProcessState>> processes;
   std::vector<std::string> directories;
+  std::vector<ToolOutput> outputs;
 
  private:
   Events& events_;
@@ -87,7 +101,12 @@ class FakeCloser final : public TerminalCloser {
   Events& events_;
 };
 
-class FakeWindow final : public StatusLine, public WaitTimer, public FileErrorMessage {
+// The pane's text and watch are kept apart from the events: the tests of the pane read them.
+class FakeWindow final : public StatusLine,
+                         public WaitTimer,
+                         public FileErrorMessage,
+                         public ProgrammerOutput,
+                         public ProgrammerWatch {
  public:
   explicit FakeWindow(Events& events) : events_(events) {}
   void ShowStatus(const std::string& text) override { events_.push_back("status " + text); }
@@ -100,7 +119,13 @@ class FakeWindow final : public StatusLine, public WaitTimer, public FileErrorMe
     running = false;
   }
   void Show() override { events_.push_back("message"); }
+  void Clear() override { pane.clear(); }
+  void Append(const std::string& text) override { pane += text; }
+  void Watch(const ProcessEvents& events) override { watched = events; }
+  void Unwatch() override { watched.reset(); }
   bool running = false;
+  std::string pane;
+  std::optional<ProcessEvents> watched;
 
  private:
   Events& events_;
@@ -147,7 +172,8 @@ class FlashWorkflowTest : public ::testing::Test {
   FakeCloser closer_{events_};
   FakeWindow window_{events_};
   std::unique_ptr<ImageFiles> files_ = MakeImageFiles();
-  FlashWorkflow workflow_{{launcher_, closer_, *files_, window_, window_, window_}, "/opt/tovmir/"};
+  FlashWorkflow workflow_{
+      {launcher_, closer_, *files_, window_, window_, window_, window_, window_}, "/opt/tovmir/"};
 };
 
 TEST_F(FlashWorkflowTest, Lpc21ispGetsTheRawImageAsItIs) {
@@ -243,12 +269,14 @@ TEST_F(FlashWorkflowTest, EmptyLpcspPathRunsTheConversionThenFindsNoProgrammer) 
   EXPECT_FALSE(window_.running);
 }
 
-TEST_F(FlashWorkflowTest, SecondWriteReplacesTheWatchedProgrammer) {
+TEST_F(FlashWorkflowTest, SecondWriteStopsTheRunningProgrammerAndReportsOnlyItself) {
   GiveImage();
   workflow_.WriteImage(settings_);
   workflow_.WriteImage(settings_);
+  const std::string launch = R"(launch lpc21isp -control -bin "blink.bin" COM3 115200 12000)";
+  EXPECT_THAT(events_,
+              ElementsAre(launch, "timer on", "status Wait", "stop", launch, "status Wait"));
   EXPECT_TRUE(Launched(0).released) << "the replaced handle was not released";
-  Launched(0).ended = true;
   Tick();
   EXPECT_EQ(events_.back(), "status Wait");
   Launched(1).ended = true;
@@ -260,18 +288,69 @@ TEST_F(FlashWorkflowTest, SecondWriteReplacesTheWatchedProgrammer) {
             1);
 }
 
-TEST_F(FlashWorkflowTest, FailedLaunchKeepsWatchingTheEarlierProgrammer) {
+TEST_F(FlashWorkflowTest, FailedLaunchStillReportsTheEarlierProgrammerItStopped) {
   GiveImage();
   workflow_.WriteImage(settings_);
   settings_.LPC21ISP = "missing";
   launcher_.failures["missing"] = 2;
   workflow_.WriteImage(settings_);
   EXPECT_EQ(events_.back(), "status Error 2");
+  EXPECT_THAT(events_, ::testing::Contains("stop"));
   EXPECT_TRUE(window_.running);
   EXPECT_FALSE(Launched(0).released);
-  Launched(0).ended = true;
   Tick();
-  EXPECT_EQ(events_.back(), "status Done 0");
+  EXPECT_EQ(events_.back(), "status Done 143");
+  EXPECT_THAT(window_.pane, ::testing::EndsWith("Not started: error 2\nExit code 143: ended by "
+                                                "signal 15 (SIGTERM)\n"));
+}
+
+TEST_F(FlashWorkflowTest, PaneShowsTheCommandTheTextAsItComesAndTheExitCode) {
+  GiveImage();
+  window_.pane = "left from the last write\n";
+  workflow_.WriteImage(settings_);
+  EXPECT_THAT(launcher_.outputs, ElementsAre(ToolOutput::Captured));
+  EXPECT_EQ(window_.pane, "Folder: " + folder_.path() +
+                              "\nCommand: lpc21isp -control -bin blink.bin COM3 115200 12000\n");
+  ASSERT_TRUE(window_.watched);
+  const std::string opening = window_.pane;
+
+  Launched(0).output = "Synchronizing";
+  workflow_.ReadProgrammerOutput();
+  Launched(0).output = "...";
+  workflow_.ReadProgrammerOutput();
+  EXPECT_EQ(window_.pane, opening + "Synchronizing...");
+
+  // The last dots ended no line: the closing line starts one of its own.
+  Launched(0).output = ". no answer";
+  Launched(0).ended = true;
+  Launched(0).exit_code = 1;
+  Tick();
+  EXPECT_EQ(window_.pane,
+            opening +
+                "Synchronizing.... no answer\nExit code 1: no answer from the part, or the "
+                "image could not be read\n");
+  EXPECT_EQ(events_.back(), "status Done 1");
+  EXPECT_FALSE(window_.watched);
+}
+
+TEST_F(FlashWorkflowTest, StopEndsTheProgrammerAndItsEndIsReportedAsAnyOther) {
+  GiveImage();
+  workflow_.WriteImage(settings_);
+  workflow_.Stop();
+  Tick();
+  EXPECT_THAT(std::vector(events_.end() - 3, events_.end()),
+              ElementsAre("stop", "timer off", "status Done 143"));
+  // Nothing runs any more: a second Stop asks nothing.
+  workflow_.Stop();
+  EXPECT_EQ(events_.back(), "status Done 143");
+}
+
+TEST_F(FlashWorkflowTest, ObjcopyAndTheTerminalKeepTheirOwnOutput) {
+  GiveImage();
+  workflow_.ConvertImage(settings_);
+  workflow_.OpenTerminal(settings_);
+  EXPECT_THAT(launcher_.outputs, ElementsAre(ToolOutput::Own, ToolOutput::Own));
+  EXPECT_EQ(window_.pane, "");
 }
 
 TEST_F(FlashWorkflowTest, ExitCodeIsShownUnsigned) {
@@ -319,6 +398,40 @@ TEST_F(FlashWorkflowTest, MissingImageAndHexShowTheMessageAndStillRunObjcopy) {
                           "status Done 1"));
   EXPECT_FALSE(std::filesystem::exists(image_));
 }
+
+// A HEX file made from an image that lacks the patch asked for would not boot: no objcopy then.
+struct ReadOnlyImageCase {
+  const char* name;
+  bool checksum;
+  bool crp;
+  std::vector<std::string> events;
+};
+
+class ReadOnlyImageConversion : public FlashWorkflowTest,
+                                public ::testing::WithParamInterface<ReadOnlyImageCase> {};
+
+TEST_P(ReadOnlyImageConversion, RunsObjcopyOnlyWhenNoPatchWasAsked) {
+  GiveImage();
+  std::filesystem::permissions(image_, std::filesystem::perms::owner_read);
+  settings_.CHECKSUM = GetParam().checksum;
+  settings_.CRP = GetParam().crp;
+  workflow_.ConvertImage(settings_);
+  EXPECT_EQ(events_, GetParam().events);
+  EXPECT_FALSE(ImagePatched());
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "blink.tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadOnlyImageConversion,
+    ::testing::Values(
+        ReadOnlyImageCase{"CheckSum", true, false, {"message"}},
+        ReadOnlyImageCase{"Crp", false, true, {"message"}},
+        ReadOnlyImageCase{"Neither",
+                          false,
+                          false,
+                          {R"(launch objcopy -I binary -O ihex "blink.bin" "blink.hex")",
+                           "status Done 0"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FlashWorkflowTest, FailedObjcopyShowsTheReason) {
   GiveImage();

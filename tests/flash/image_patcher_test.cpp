@@ -28,8 +28,8 @@ const std::time_t kImageTime = testing::LocalTime(2001, 2, 3, 4, 5, 7);
 
 class ImagePatcherTest : public ::testing::Test {
  protected:
-  void Patch(const std::string& path, bool checksum, bool crp) {
-    NXPBinary(path, checksum, crp, *files_, message_);
+  PatchResult Patch(const std::string& path, bool checksum, bool crp) {
+    return NXPBinary(path, checksum, crp, *files_, message_);
   }
 
   // An image with a known time; its contents differ with the size.
@@ -60,7 +60,7 @@ TEST_P(PatchedImage, HoldsThePatchedWordsWithItsLengthAndStampAlsoWhenPatchedAga
   ASSERT_NE(stamp, kNoFileTimeStamp);
 
   for (int round = 1; round <= 2; ++round) {
-    Patch(image_, checksum, crp);
+    EXPECT_EQ(Patch(image_, checksum, crp), PatchResult::kPatched) << "round " << round;
     const std::string patched = ReadFile(image_);
     EXPECT_EQ(patched.size(), size) << "round " << round;
     EXPECT_TRUE(patched == expected) << "round " << round;
@@ -102,7 +102,21 @@ TEST_F(ImagePatcherTest, ImageWithoutStampCarriesTheTimeOfPatching) {
   EXPECT_EQ(message_.shown, 0);
 }
 
-TEST_F(ImagePatcherTest, ReadOnlyImageStaysAndItsPatchedCopyLiesBesideIt) {
+// A read-only image stays; its patched copy lies beside it. That is reported whenever a patch was
+// asked for, since the image then lacks it.
+struct ReadOnlyCase {
+  const char* name;
+  bool checksum;
+  bool crp;
+  PatchResult result;
+  int messages;
+};
+
+class ReadOnlyImage : public ImagePatcherTest, public ::testing::WithParamInterface<ReadOnlyCase> {
+};
+
+TEST_P(ReadOnlyImage, StaysAndItsPatchedCopyLiesBesideIt) {
+  const ReadOnlyCase& c = GetParam();
   const std::string original = MakeImage(1000);
   const std::int32_t stamp = FileTimeStamp(image_);
   std::filesystem::permissions(image_, std::filesystem::perms::owner_read |
@@ -110,19 +124,28 @@ TEST_F(ImagePatcherTest, ReadOnlyImageStaysAndItsPatchedCopyLiesBesideIt) {
                                            std::filesystem::perms::others_read);
   const auto image_before = FolderListing(folder_.path()).at("app.bin");
 
-  Patch(image_, true, true);
+  EXPECT_EQ(Patch(image_, c.checksum, c.crp), c.result);
 
   EXPECT_EQ(FolderListing(folder_.path()).at("app.bin"), image_before);
-  EXPECT_TRUE(ReadFile(copy_) == ReferencePatch(original, true, true));
+  EXPECT_TRUE(ReadFile(copy_) == ReferencePatch(original, c.checksum, c.crp));
   EXPECT_EQ(FileTimeStamp(copy_), stamp);
-  EXPECT_EQ(message_.shown, 0);
+  EXPECT_EQ(message_.shown, c.messages);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadOnlyImage,
+    ::testing::Values(ReadOnlyCase{"CheckSum", true, false, PatchResult::kNotPatched, 1},
+                      ReadOnlyCase{"Crp", false, true, PatchResult::kNotPatched, 1},
+                      ReadOnlyCase{"Both", true, true, PatchResult::kNotPatched, 1},
+                      ReadOnlyCase{"Neither", false, false, PatchResult::kPatched, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Cases where the image can't be patched at all: the message, and the folder exactly as it was.
 struct RefusalCase {
   const char* name;
   // Prepares the folder and gives the image's path.
   std::function<std::string(const TempFolder&)> prepare;
+  PatchResult result = PatchResult::kNotPatched;
 };
 
 class Refusal : public ImagePatcherTest, public ::testing::WithParamInterface<RefusalCase> {};
@@ -131,7 +154,7 @@ TEST_P(Refusal, ShowsTheMessageAndChangesNothing) {
   const std::string path = GetParam().prepare(folder_);
   const auto before = FolderListing(folder_.path());
 
-  Patch(path, true, true);
+  EXPECT_EQ(Patch(path, true, true), GetParam().result);
 
   EXPECT_EQ(message_.shown, 1);
   EXPECT_EQ(FolderListing(folder_.path()), before);
@@ -146,13 +169,14 @@ void MakeFile(const std::string& path,
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Refusal,
-    ::testing::Values(RefusalCase{"MissingImage",
-                                  [](const TempFolder& f) { return f / "app.bin"; }},
+    ::testing::Values(RefusalCase{"MissingImage", [](const TempFolder& f) { return f / "app.bin"; },
+                                  PatchResult::kNoImage},
                       RefusalCase{"ImageIsAFolder",
                                   [](const TempFolder& f) {
                                     std::filesystem::create_directory(f / "app.bin");
                                     return f / "app.bin";
-                                  }},
+                                  },
+                                  PatchResult::kNoImage},
                       // The copy's name would be the image's own.
                       RefusalCase{"ImageAlreadyNamedTmp",
                                   [](const TempFolder& f) {

@@ -10,6 +10,7 @@
 #include "common/file_time.h"
 #include "common/path_operations.h"
 #include "flash/flash_workflow.h"
+#include "helpers/eventually.h"
 #include "helpers/fake_programmer.h"
 #include "helpers/image_fixtures.h"
 #include "helpers/scoped_environment.h"
@@ -23,17 +24,26 @@ namespace tovmir::testing {
 constexpr std::int32_t kOldStamp = 0x50210000;  // 2020-01-01 00:00:00
 constexpr std::chrono::milliseconds kTick(100);
 
-// The status line and wait timer of the window, and the patcher's message.
-class RecordingWindow final : public StatusLine, public WaitTimer, public FileErrorMessage {
+// The status line, wait timer and output pane of the window, and the patcher's message.
+class RecordingWindow final : public StatusLine,
+                              public WaitTimer,
+                              public FileErrorMessage,
+                              public ProgrammerOutput,
+                              public ProgrammerWatch {
  public:
   void ShowStatus(const std::string& text) override { status.push_back(text); }
   void Start() override { running = true; }
   void Stop() override { running = false; }
   void Show() override { ++messages; }
+  void Clear() override { pane.clear(); }
+  void Append(const std::string& text) override { pane += text; }
+  void Watch(const ProcessEvents&) override {}
+  void Unwatch() override {}
 
   std::vector<std::string> status;
   bool running = false;
   int messages = 0;
+  std::string pane;
 };
 
 class FlashWorkflowProcessesTest : public ::testing::Test {
@@ -47,8 +57,8 @@ class FlashWorkflowProcessesTest : public ::testing::Test {
     settings_.CRP = true;
   }
 
-  // The wait timer's ticks, every 100 ms, as the window's timer runs them: count of them, or
-  // until the timer stops (at most 10 s).
+  // The wait timer's ticks, every 100 ms, as the window's timer runs them: count of them; a tick
+  // while the timer is stopped does nothing.
   void RunTicks(int count) {
     std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
     for (int tick = 0; tick < count; ++tick) {
@@ -58,8 +68,10 @@ class FlashWorkflowProcessesTest : public ::testing::Test {
     }
   }
 
+  // Ticks until the timer stops, as long as the patience for 10 s lasts.
   void RunTicksUntilIdle() {
-    for (int tick = 0; tick < 100 && window_.running; ++tick) RunTicks(1);
+    const auto give_up = std::chrono::steady_clock::now() + Patience(std::chrono::seconds(10));
+    while (window_.running && std::chrono::steady_clock::now() < give_up) RunTicks(1);
   }
 
   std::string GiveImage(const std::string& name, std::size_t size) {
@@ -84,8 +96,9 @@ class FlashWorkflowProcessesTest : public ::testing::Test {
   const std::unique_ptr<ProgramLauncher> launcher_ = MakeProgramLauncher(0);
   const std::unique_ptr<TerminalCloser> closer_ = MakeTerminalCloser();
   const std::unique_ptr<ImageFiles> files_ = MakeImageFiles();
-  FlashWorkflow workflow_{{*launcher_, *closer_, *files_, window_, window_, window_},
-                          ExecutableFolder()};
+  FlashWorkflow workflow_{
+      {*launcher_, *closer_, *files_, window_, window_, window_, window_, window_},
+      ExecutableFolder()};
 };
 
 }  // namespace tovmir::testing

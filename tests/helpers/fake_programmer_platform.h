@@ -12,6 +12,12 @@ long ProcessId();
 // decimal on Windows (5 for SW_SHOW); empty where there is none.
 std::string ShowCommand();
 
+// Whether no other process has port open: on Windows, whether it opens without sharing.
+bool PortFree(const char* port);
+// Runs a step of FAKE_SCRIPT that only this system has (see fake_programmer.h); false for one it
+// doesn't know. times: the FAKE_TIMES file, or null.
+bool RunSystemStep(const std::string& step, const char* times);
+
 // Appends record to file in one write, creating the file if needed; false when it can't.
 bool AppendRecord(const char* file, const std::string& record);
 

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <sstream>
 #include <string_view>
 
 #include "helpers/fake_programmer.h"
@@ -23,7 +24,8 @@ std::vector<FakeRun> ReadFakeRuns(const std::string& record_file) {
   std::string count;
   std::string pid;
   FakeRun run;
-  while (next(count) && next(run.folder) && next(pid) && next(run.show_command)) {
+  while (next(count) && next(run.folder) && next(pid) && next(run.show_command) &&
+         next(run.port_state)) {
     run.pid = std::stol(pid);
     run.arguments.assign(std::stoul(count), std::string());
     for (std::string& argument : run.arguments) {
@@ -32,6 +34,15 @@ std::vector<FakeRun> ReadFakeRuns(const std::string& record_file) {
     runs.push_back(run);
   }
   return runs;
+}
+
+std::vector<FakeTime> ReadFakeTimes(const std::string& times_file) {
+  if (!std::filesystem::exists(times_file)) return {};
+  std::istringstream lines(ReadFile(times_file));
+  std::vector<FakeTime> times;
+  FakeTime time;
+  while (lines >> time.what >> time.pid >> time.nanoseconds) times.push_back(time);
+  return times;
 }
 
 }  // namespace tovmir::testing

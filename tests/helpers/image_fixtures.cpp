@@ -16,30 +16,29 @@ std::string RandomImage(std::size_t size, unsigned seed) {
 }
 
 std::string ReferencePatch(std::string image, bool checksum, bool crp) {
-  auto byte_at = [&image](std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(image[at]));
+  auto word_at = [&image](std::size_t at) {
+    std::uint32_t word = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+      word |= static_cast<std::uint32_t>(static_cast<unsigned char>(image[at + i])) << (8 * i);
+    return word;
   };
-  auto put = [&image](std::size_t at, std::uint32_t value) {
-    if (at < image.size()) image[at] = static_cast<char>(value & 0xFF);
+  auto put = [&image](std::size_t at, std::uint32_t word) {
+    for (std::size_t i = 0; i < 4; ++i)
+      if (at + i < image.size()) image[at + i] = static_cast<char>((word >> (8 * i)) & 0xFF);
   };
-  if (checksum && image.size() >= 28) {
+  // ARM7 tables begin with B (0xEAxxxxxx) or LDR PC, [PC, #x] (0xE59FFxxx): checksum in word 5,
+  // over all eight words; CRP at 0x1FC. Otherwise word 7, over the seven before it; CRP at 0x2FC.
+  const std::uint32_t word0 = image.size() >= 4 ? word_at(0) : 0;
+  const bool arm7 = (word0 >> 24) == 0xEA || (word0 >> 12) == 0xE59FF;
+  const std::size_t checksum_at = arm7 ? 20 : 28;
+  const std::size_t summed = arm7 ? 32 : 28;
+  if (checksum && image.size() >= summed) {
     std::uint32_t sum = 0;
-    for (std::size_t word = 0; word < 7; ++word) {
-      sum += byte_at(4 * word) + (byte_at(4 * word + 1) << 8) + (byte_at(4 * word + 2) << 16) +
-             (byte_at(4 * word + 3) << 24);
-    }
-    const std::uint32_t word7 = ~sum + 1;
-    put(28, word7);
-    put(29, word7 >> 8);
-    put(30, word7 >> 16);
-    put(31, word7 >> 24);
+    for (std::size_t at = 0; at < summed; at += 4)
+      if (at != checksum_at) sum += word_at(at);
+    put(checksum_at, ~sum + 1);
   }
-  if (crp) {
-    put(764, 0x78);
-    put(765, 0x56);
-    put(766, 0x34);
-    put(767, 0x12);
-  }
+  if (crp) put(arm7 ? 0x1FC : 0x2FC, 0x12345678);
   return image;
 }
 

@@ -10,7 +10,8 @@ namespace tovmir::testing {
 // Bytes that differ from run to run of a seed only, so that no word is by chance already patched.
 std::string RandomImage(std::size_t size, unsigned seed);
 
-// The image as the patch rules give it, worked out byte by byte without the tool's code.
+// The image as the patch rules give it, for the part family that its word 0 shows, worked out
+// byte by byte without the tool's code.
 std::string ReferencePatch(std::string image, bool checksum, bool crp);
 
 // Every entry of the folder by name, described by kind, mode (on Windows: read-only or not),

@@ -13,8 +13,11 @@ struct KilledWriteOutcomes {
 };
 
 // Runs write in a child process `runs` times, each time from file holding old_contents, and kills
-// the child with SIGKILL after a random delay of up to max_delay. Fails the test at the first run
-// after which file holds anything but old_contents or new_contents, whole.
+// the child with SIGKILL after a random delay of up to a limit that starts at max_delay. The limit
+// grows a little after each run that left the old contents and shrinks after each that left the
+// new, so the kills keep falling across the whole write however the machine's speed changes
+// meanwhile. Fails the test at the first run after which file holds anything but old_contents or
+// new_contents, whole.
 KilledWriteOutcomes KillWritesAtRandomMoments(const std::string& file,
                                               const std::string& old_contents,
                                               const std::string& new_contents,

@@ -17,7 +17,7 @@ KilledWriteOutcomes KillWritesAtRandomMoments(const std::string& file,
                                               std::chrono::microseconds max_delay,
                                               const std::function<void()>& write, int runs) {
   std::mt19937 random(12345);
-  std::uniform_int_distribution<long> delay_us(0, max_delay.count());
+  double limit_us = static_cast<double>(max_delay.count());
   KilledWriteOutcomes outcomes;
   for (int run = 0; run < runs; ++run) {
     WriteFile(file, old_contents);
@@ -30,7 +30,7 @@ KilledWriteOutcomes KillWritesAtRandomMoments(const std::string& file,
       write();
       _exit(0);
     }
-    usleep(static_cast<useconds_t>(delay_us(random)));
+    usleep(static_cast<useconds_t>(std::uniform_real_distribution<double>(0, limit_us)(random)));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
 
@@ -39,7 +39,10 @@ KilledWriteOutcomes KillWritesAtRandomMoments(const std::string& file,
       ADD_FAILURE() << "run " << run << " left " << contents.size() << " bytes of neither contents";
       return outcomes;
     }
-    (contents == old_contents ? outcomes.old_seen : outcomes.new_seen)++;
+    const bool old_left = contents == old_contents;
+    (old_left ? outcomes.old_seen : outcomes.new_seen)++;
+    // Steady where one run in five leaves the new contents: the limit a quarter beyond the write.
+    limit_us *= old_left ? 1.02 : 0.92;
   }
   return outcomes;
 }

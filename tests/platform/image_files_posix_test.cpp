@@ -1,10 +1,12 @@
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -16,6 +18,7 @@
 namespace tovmir {
 namespace {
 
+using testing::CountingMessage;
 using testing::FolderListing;
 using testing::ImageFilesTest;
 using testing::ReadFile;
@@ -68,6 +71,41 @@ TEST_F(ImageFilesTest, CopysNameLinkingToTheImageIsRefused) {
   EXPECT_EQ(FolderListing(folder_.path()), before);
 }
 
+// Through a link, the file it leads to is patched in its own folder and keeps its mode; the link
+// stays a link and no copy is left in either folder.
+TEST_F(ImageFilesTest, LinkedImageIsPatchedInItsTargetsFolderAndKeepsItsMode) {
+  const std::string original = testing::RandomImage(2000, 5);
+  std::filesystem::create_directory(folder_ / "store");
+  const std::string target = folder_ / "store/firmware.bin";
+  WriteFile(target, original);
+  constexpr auto kMode = std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                         std::filesystem::perms::group_write | std::filesystem::perms::others_read;
+  std::filesystem::permissions(target, kMode);
+  std::filesystem::create_symlink("store/firmware.bin", image_);
+
+  EXPECT_EQ(NXPBinary(image_, true, true, *MakeImageFiles(), message_), PatchResult::kPatched);
+
+  EXPECT_TRUE(std::filesystem::is_symlink(image_));
+  EXPECT_EQ(std::filesystem::read_symlink(image_), "store/firmware.bin");
+  EXPECT_TRUE(ReadFile(target) == ReferencePatch(original, true, true));
+  EXPECT_EQ(std::filesystem::status(target).permissions(), kMode);
+  EXPECT_EQ(FolderListing(folder_.path()).size(), 2u) << "a copy was left beside the link";
+  EXPECT_EQ(FolderListing(folder_ / "store").size(), 1u) << "a copy was left beside the target";
+  EXPECT_EQ(message_.shown, 0);
+}
+
+// Opened without waiting for a writer, and refused: a FIFO or a device is no image.
+TEST_F(ImageFilesTest, FifoOrDeviceIsRefusedWithoutBlocking) {
+  ASSERT_EQ(mkfifo(image_.c_str(), 0644), 0);
+  for (const std::string& path : {image_, std::string("/dev/null")}) {
+    CountingMessage message;
+    EXPECT_EQ(NXPBinary(path, true, true, *MakeImageFiles(), message), PatchResult::kNoImage)
+        << path;
+    EXPECT_EQ(message.shown, 1) << path;
+  }
+  EXPECT_EQ(FolderListing(folder_.path()).size(), 1u);
+}
+
 // A patch killed at any moment leaves the image's path holding the old or the new image, whole.
 TEST_F(ImageFilesTest, KilledPatchLeavesOldOrNewImage) {
   const std::string old_image = MakeImage(4 * kMiB);
@@ -75,18 +113,29 @@ TEST_F(ImageFilesTest, KilledPatchLeavesOldOrNewImage) {
   ASSERT_NE(old_image, new_image);
 
   const auto patch = [this] { NXPBinary(image_, true, true, *MakeImageFiles(), message_); };
-  // Delays spread over the whole patch as it runs on this machine.
-  const auto started = std::chrono::steady_clock::now();
-  patch();
-  const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - started);
-  ASSERT_TRUE(ReadFile(image_) == new_image);
+  // Delays spread over the whole patch as it runs on this machine, from the same start as each
+  // killed run; the slowest of a few, since the time of the flush to disk varies widely.
+  std::chrono::microseconds duration{0};
+  for (int run = 0; run < 3; ++run) {
+    WriteFile(image_, old_image);
+    const auto started = std::chrono::steady_clock::now();
+    patch();
+    duration = std::max(duration, std::chrono::duration_cast<std::chrono::microseconds>(
+                                      std::chrono::steady_clock::now() - started));
+    ASSERT_TRUE(ReadFile(image_) == new_image);
+  }
+  const auto max_delay = duration * 3 / 2;
 
   const testing::KilledWriteOutcomes outcomes =
-      testing::KillWritesAtRandomMoments(image_, old_image, new_image, duration * 5 / 4, patch);
+      testing::KillWritesAtRandomMoments(image_, old_image, new_image, max_delay, patch);
   // Both outcomes must have been seen, or the delays missed the patch altogether.
   EXPECT_GT(outcomes.old_seen, 0);
   EXPECT_GT(outcomes.new_seen, 0);
+
+  // Whatever copy the last killed patch left behind, the next patch takes it away.
+  patch();
+  EXPECT_TRUE(ReadFile(image_) == new_image);
+  EXPECT_EQ(FolderListing(folder_.path()).size(), 1u);
 }
 
 }  // namespace

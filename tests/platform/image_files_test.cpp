@@ -26,6 +26,7 @@ class FaultyImageFiles final : public ImageFiles {
  public:
   FaultyImageFiles(Fault fault, int nth) : fault_(fault), nth_(nth) {}
 
+  std::string FinalTarget(const std::string& path) override { return real_->FinalTarget(path); }
   std::unique_ptr<FileHandle> OpenImage(const std::string& path) override {
     return Wrap(real_->OpenImage(path));
   }

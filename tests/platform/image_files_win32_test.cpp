@@ -63,7 +63,7 @@ TEST_F(ImageFilesTest, ReadOnlyAttributeKeepsTheImageAndItsPatchedCopyLiesBeside
   EXPECT_EQ(ReadFile(image_), original);
   EXPECT_NE(GetFileAttributesA(image_.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
   EXPECT_TRUE(ReadFile(copy_) == testing::ReferencePatch(original, true, true));
-  EXPECT_EQ(message_.shown, 0);
+  EXPECT_EQ(message_.shown, 1);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(IniFileStoreTest, SaveChangesOnlyTheKeysOfItsSectionInPlace) {
             "EXTRA=kept\r\n"
             "CRP=0\r\n"
             "TOP=116\r\nCOM=\r\nBAUD=115200\r\nOSC=12000\r\nLPC21ISP=lpc21isp\r\nLPCSP=lpcsp\r\n"
-            "OBJCOPY=arm-none-eabi-objcopy\r\nTERATERM=ttermpro\r\nTERMBAUD=9600\r\nPATH=\r\n"
+            "OBJCOPY=arm-none-eabi-objcopy\r\nTERATERM=\r\nTERMBAUD=9600\r\nPATH=\r\n"
             "SELECT=0\r\nCONTROL=1\r\nFILE=\r\nCHECKSUM=0\r\n"
             "\r\n"
             "[LAST]\r\n"

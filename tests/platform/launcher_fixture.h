@@ -18,8 +18,9 @@ namespace tovmir::testing {
 class LauncherTest : public ::testing::Test {
  protected:
   std::unique_ptr<Process> Launch(const std::string& file, const std::string& parameters = "",
-                                  const std::string& directory = "") {
-    return launcher_->LaunchTool(file, parameters, directory);
+                                  const std::string& directory = "",
+                                  ToolOutput output = ToolOutput::Own) {
+    return launcher_->LaunchTool(file, parameters, directory, output);
   }
 
   // The one run recorded, once it has been.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "helpers/fake_hold.h"
 #include "launcher_fixture.h"
 
 namespace tovmir {
@@ -93,11 +94,12 @@ TEST_P(ReportsTheExitCode, AgainAndAgain) {
 INSTANTIATE_TEST_SUITE_P(Codes, ReportsTheExitCode, ::testing::Values(0u, 1u, 255u));
 
 TEST_F(LauncherTest, ShortWaitTellsRunningFromEnded) {
-  const ScopedEnvironment delay(testing::kFakeDelayVariable, "300");
+  testing::FakeHold hold;
   const std::unique_ptr<Process> process = Launch(kFakeProgrammer);
   ASSERT_TRUE(process) << "error " << launcher_->LastError();
 
   EXPECT_FALSE(process->Wait(1ms));
+  hold.Release();
   EXPECT_TRUE(process->Wait(std::nullopt));
   EXPECT_TRUE(process->Wait(1ms));
   EXPECT_TRUE(process->Wait(0ms));

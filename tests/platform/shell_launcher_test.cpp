@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "helpers/eventually.h"
+#include "helpers/fake_hold.h"
 #include "launcher_fixture.h"
 
 namespace tovmir {
@@ -34,7 +37,7 @@ TEST_F(LauncherTest, ExitCodeWithAll32BitsSetIsUnsigned) {
 }
 
 TEST_F(LauncherTest, DroppedHandleLeavesTheProgramRunning) {
-  const ScopedEnvironment delay(testing::kFakeDelayVariable, "500");
+  testing::FakeHold hold;
   std::unique_ptr<Process> process = Launch(kFakeProgrammer);
   ASSERT_TRUE(process) << "error " << launcher_->LastError();
   const HANDLE program = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(OnlyRun().pid));
@@ -43,7 +46,9 @@ TEST_F(LauncherTest, DroppedHandleLeavesTheProgramRunning) {
   process.reset();
 
   EXPECT_EQ(WaitForSingleObject(program, 0), static_cast<DWORD>(WAIT_TIMEOUT));
-  EXPECT_EQ(WaitForSingleObject(program, 10000), WAIT_OBJECT_0);
+  hold.Release();
+  const auto patience = static_cast<DWORD>(testing::Patience(std::chrono::seconds(10)).count());
+  EXPECT_EQ(WaitForSingleObject(program, patience), WAIT_OBJECT_0);
   CloseHandle(program);
 }
 
@@ -137,7 +142,7 @@ TEST_P(MissingProgram, GivesError2AfterTheShellsMessageOwnedByTheMainWindow) {
   std::vector<HWND> owners;
   {
     const MessageCloser closer;
-    process = launcher->LaunchTool(file, "x", "");
+    process = launcher->LaunchTool(file, "x", "", ToolOutput::Own);
     owners = closer.owners();
   }
 

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "helpers/eventually.h"
+#include "helpers/fake_hold.h"
 #include "helpers/temp_folder.h"
 #include "launcher_fixture.h"
 
@@ -168,7 +169,7 @@ TEST_F(SpawnLauncherTest, FirstShortWaitAfterTheEndSaysEnded) {
 }
 
 TEST_F(SpawnLauncherTest, HandleDroppedWhileRunningLeavesTheProgramRunningAndNoZombie) {
-  const ScopedEnvironment delay(testing::kFakeDelayVariable, "500");
+  testing::FakeHold hold;
   std::unique_ptr<Process> process = Launch(kFakeProgrammer);
   ASSERT_TRUE(process);
   const long pid = OnlyRun().pid;
@@ -178,6 +179,7 @@ TEST_F(SpawnLauncherTest, HandleDroppedWhileRunningLeavesTheProgramRunningAndNoZ
   ASSERT_TRUE(status);
   EXPECT_NE(status->state, 'Z') << "dropping the handle ended the program";
 
+  hold.Release();
   EXPECT_TRUE(Eventually([&] { return !StatusOf(pid); })) << "the ended program was not reaped";
   EXPECT_THAT(ZombieChildren(), IsEmpty());
 }
@@ -211,6 +213,117 @@ TEST_F(SpawnLauncherTest, ProgramOutlivesTheToolInAGroupOfItsOwnWithInputFromDev
   EXPECT_EQ(status->group, pid);
   EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/0"), "/dev/null");
   kill(static_cast<pid_t>(pid), SIGKILL);
+}
+
+// What the programmer writes, read as the window reads it: without waiting, until the output is
+// finished, while the wait timer's short waits run beside it.
+std::string ReadUntilFinished(Process& process) {
+  std::string text;
+  EXPECT_TRUE(Eventually([&] {
+    process.Wait(1ms);
+    const ProgramOutput output = process.ReadOutput();
+    text += output.text;
+    return output.finished;
+  })) << "the output never finished; so far: "
+      << text;
+  return text;
+}
+
+// Ended for good: gone, or a zombie that is not ours and holds nothing.
+bool Gone(long pid) {
+  const std::optional<ProcessStatus> status = StatusOf(pid);
+  return !status || (status->state == 'Z' && status->parent != getpid());
+}
+
+TEST_F(SpawnLauncherTest, CapturedOutputHoldsStandardOutputAndErrorInOrderAsItComes) {
+  const ScopedEnvironment script(testing::kFakeScriptVariable,
+                                 "out:Synchronizing|out:..|err:no answer\\n|sleep:1000|out:.\\n");
+  const ScopedEnvironment code(testing::kFakeExitCodeVariable, "1");
+  const std::unique_ptr<Process> process = Launch(kFakeProgrammer, "", "", ToolOutput::Captured);
+  ASSERT_TRUE(process);
+
+  std::string text;
+  ASSERT_TRUE(Eventually([&] {
+    text += process->ReadOutput().text;
+    return text == "Synchronizing..no answer\n";
+  })) << text;
+  EXPECT_FALSE(process->Wait(0ms)) << "what came before the sleep was seen only at the end";
+  EXPECT_EQ(text + ReadUntilFinished(*process), "Synchronizing..no answer\n.\n");
+  EXPECT_TRUE(process->Wait(std::nullopt));
+  EXPECT_EQ(process->ExitCode(), 1u);
+  EXPECT_EQ(process->Events().output, -1) << "the pipe stays open after the end";
+}
+
+TEST_F(SpawnLauncherTest, OwnOutputGivesNothingToRead) {
+  const std::unique_ptr<Process> process = Launch(kFakeProgrammer);
+  ASSERT_TRUE(process);
+  EXPECT_EQ(process->Events().output, -1);
+  const ProgramOutput output = process->ReadOutput();
+  EXPECT_EQ(output.text, "");
+  EXPECT_TRUE(output.finished);
+}
+
+struct StopCase {
+  const char* name;
+  const char* script;
+  std::uint32_t exit_code;
+};
+
+class Stop : public SpawnLauncherTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(Stop, EndsTheProgramAndWhatItStartedLeavingNoneBehind) {
+  const std::string times = folder_ / "times";
+  const ScopedEnvironment times_variable(testing::kFakeTimesVariable, times);
+  const ScopedEnvironment script(testing::kFakeScriptVariable,
+                                 std::string(GetParam().script) + "|out:ready\\n|sleep:30000");
+  const std::unique_ptr<Process> process = Launch(kFakeProgrammer, "", "", ToolOutput::Captured);
+  ASSERT_TRUE(process);
+  std::string text;
+  ASSERT_TRUE(Eventually([&] {
+    text += process->ReadOutput().text;
+    return text == "ready\n";
+  })) << text;
+
+  process->Stop();
+  EXPECT_EQ(ReadUntilFinished(*process), "");
+  EXPECT_TRUE(process->Wait(0ms));
+  EXPECT_EQ(process->ExitCode(), GetParam().exit_code);
+  for (const testing::FakeTime& time : testing::ReadFakeTimes(times)) {
+    EXPECT_TRUE(Eventually([&] { return Gone(time.pid); })) << time.what << " " << time.pid;
+  }
+  EXPECT_THAT(ZombieChildren(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Stop,
+                         ::testing::Values(StopCase{"EndingOnSigterm", "", 143},
+                                           StopCase{"IgnoringSigterm", "ignore-term", 137},
+                                           StopCase{"WithAChildHoldingThePipe", "fork", 143},
+                                           StopCase{"IgnoringSigtermWithAChild", "ignore-term|fork",
+                                                    137}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SpawnLauncherTest, ProgramWritingAfterItsHandleWasDroppedGoesOnToItsEnd) {
+  const std::string times = folder_ / "times";
+  const ScopedEnvironment times_variable(testing::kFakeTimesVariable, times);
+  const ScopedEnvironment script(testing::kFakeScriptVariable, "sleep:300|out:still here\\n");
+  std::unique_ptr<Process> process = Launch(kFakeProgrammer, "", "", ToolOutput::Captured);
+  ASSERT_TRUE(process);
+  ASSERT_TRUE(Eventually([&] { return !testing::ReadFakeTimes(times).empty(); }));
+  process.reset();
+  EXPECT_TRUE(Eventually([&] { return testing::ReadFakeTimes(times).size() == 2; }))
+      << "the program died when it wrote into the pipe that nobody reads";
+}
+
+TEST_F(SpawnLauncherTest, ChildHoldingThePipeAfterTheEndKeepsNoOneWaiting) {
+  const ScopedEnvironment script(testing::kFakeScriptVariable, "fork|out:bye\\n");
+  const ScopedEnvironment times_variable(testing::kFakeTimesVariable, folder_ / "times");
+  const std::unique_ptr<Process> process = Launch(kFakeProgrammer, "", "", ToolOutput::Captured);
+  ASSERT_TRUE(process);
+  EXPECT_EQ(ReadUntilFinished(*process), "bye\n");
+  EXPECT_TRUE(process->Wait(0ms));
+  for (const testing::FakeTime& time : testing::ReadFakeTimes(folder_ / "times")) {
+    if (time.what == "child") kill(static_cast<pid_t>(time.pid), SIGKILL);
+  }
 }
 
 }  // namespace

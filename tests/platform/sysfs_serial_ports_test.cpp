@@ -24,12 +24,16 @@ using ::testing::IsEmpty;
 // link points into bus/.
 class FakeSysfs {
  public:
+  // The serial core's type of a port where no UART answered (PORT_UNKNOWN); 4 is a 16550A.
+  static constexpr const char* kNoUart = "0";
+  static constexpr const char* k16550A = "4";
+
   const std::string& root() const { return folder_.path(); }
 
-  // A device folder (a path under devices/) that belongs to subsystem; "" leaves out the link.
-  // A device made before is kept as it is.
+  // A device folder (a path under devices/) that belongs to subsystem. A device made before is
+  // kept as it is.
   void Device(const std::string& device, const std::string& subsystem) {
-    if (!fs::create_directories(Path("devices/" + device)) || subsystem.empty()) return;
+    if (!fs::create_directories(Path("devices/" + device))) return;
     fs::create_directories(Path("bus/" + subsystem));
     Link("devices/" + device + "/subsystem", "bus/" + subsystem);
   }
@@ -56,15 +60,28 @@ class FakeSysfs {
     Tty(name, interface);
   }
 
+  // A tty of the serial core right below its device, as kernels before 6.5 show a UART; type is
+  // the UART kind the core found there, 0 for none.
+  void Uart(const std::string& name, const std::string& device, const std::string& type) {
+    Tty(name, device);
+    testing::WriteFile(Path("class/tty/" + name + "/type"), type + "\n");
+  }
+
   // A UART as newer kernels show it: the serial core's controller and port devices between it
   // and the tty.
-  void SerialCorePort(const std::string& name, const std::string& uart, const std::string& bus) {
+  void SerialCorePort(const std::string& name, const std::string& uart, const std::string& bus,
+                      const std::string& type) {
     const std::string controller = uart + "/" + fs::path(uart).filename().string() + ":0";
     const std::string port = controller + "/" + name;
     Device(uart, bus);
     Device(controller, "serial-base");
     Device(port, "serial-base");
-    Tty(name, port);
+    Uart(name, port, type);
+  }
+
+  // One of the ports that the 8250 driver registers whether or not a UART is there.
+  void Placeholder8250(const std::string& name) {
+    SerialCorePort(name, "platform/serial8250", "platform", kNoUart);
   }
 
   std::string Path(const std::string& relative) const { return folder_ / relative; }
@@ -100,38 +117,41 @@ TEST_P(SerialPortListEmpty, ClearsTheListWithoutError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SerialPortListEmpty,
-    ::testing::Values(
-        EmptyCase{"NoTtyFolder", [](FakeSysfs& sysfs) { sysfs.Device("platform", "platform"); }},
-        EmptyCase{"TtyFolderIsAFile",
-                  [](FakeSysfs& sysfs) {
-                    fs::create_directories(sysfs.Path("class"));
-                    testing::WriteFile(sysfs.Path("class/tty"), "");
-                  }},
-        EmptyCase{"PlaceholdersOnly",
-                  [](FakeSysfs& sysfs) {
-                    sysfs.SerialCorePort("ttyS0", "platform/serial8250", "platform");
-                    sysfs.SerialCorePort("ttyS1", "platform/serial8250", "platform");
-                    sysfs.Device("platform/serial8250", "platform");
-                    sysfs.Tty("ttyS2", "platform/serial8250");  // kernels before the serial core
-                    sysfs.Tty("tty0");
-                    sysfs.Tty("ptmx");
-                  }}),
+    ::testing::Values(EmptyCase{"NoTtyFolder",
+                                [](FakeSysfs& sysfs) { sysfs.Device("platform", "platform"); }},
+                      EmptyCase{"TtyFolderIsAFile",
+                                [](FakeSysfs& sysfs) {
+                                  fs::create_directories(sysfs.Path("class"));
+                                  testing::WriteFile(sysfs.Path("class/tty"), "");
+                                }},
+                      EmptyCase{"PlaceholdersOnly",
+                                [](FakeSysfs& sysfs) {
+                                  sysfs.Placeholder8250("ttyS0");
+                                  sysfs.Placeholder8250("ttyS1");
+                                  // kernels before the serial core's own devices
+                                  sysfs.Uart("ttyS2", "platform/serial8250", FakeSysfs::kNoUart);
+                                  // on a PC, a legacy address where nothing answered
+                                  sysfs.SerialCorePort("ttyS3", "pnp0/00:07", "pnp",
+                                                       FakeSysfs::kNoUart);
+                                  sysfs.Tty("tty0");
+                                  sysfs.Tty("ptmx");
+                                }}),
     [](const auto& info) { return testing::RowName(info.index, info.param.name); });
 
 // Real ports of every kind among placeholders and virtual terminals, made in scrambled order.
 void BuildMixedPorts(FakeSysfs& sysfs) {
   const std::string hub = "pci0000:00/0000:00:14.0/usb1/";
   sysfs.UsbSerial("ttyUSB10", hub + "1-4/1-4:1.0");
-  sysfs.SerialCorePort("ttyS10", "pci0000:00/0000:00:16.3", "pci");
+  sysfs.SerialCorePort("ttyS10", "pci0000:00/0000:00:16.3", "pci", FakeSysfs::k16550A);
   sysfs.Tty("tty0");
   sysfs.UsbSerial("ttyUSB1", hub + "1-2/1-2:1.0");
-  sysfs.SerialCorePort("ttyS1", "platform/serial8250", "platform");
+  sysfs.Placeholder8250("ttyS1");
   sysfs.UsbModem("ttyACM0", hub + "1-3/1-3:1.0");
   sysfs.Tty("ptmx");
-  sysfs.SerialCorePort("ttyS2", "pnp0/00:05", "pnp");
+  sysfs.SerialCorePort("ttyS2", "pnp0/00:05", "pnp", FakeSysfs::k16550A);
   sysfs.UsbSerial("ttyUSB0", hub + "1-1/1-1:1.0");
   sysfs.Device("pnp0/00:06", "pnp");
-  sysfs.Tty("ttyS3", "pnp0/00:06");  // kernels before the serial core
+  sysfs.Uart("ttyS3", "pnp0/00:06", FakeSysfs::k16550A);  // kernels before 6.5
 }
 
 TEST(SerialPortList, ListsRealPortsAsDevicePathsInNaturalOrder) {
@@ -142,6 +162,50 @@ TEST(SerialPortList, ListsRealPortsAsDevicePathsInNaturalOrder) {
                                  "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB10"));
   EXPECT_EQ(Refreshed(sysfs), first);
 }
+
+struct BoardCase {
+  const char* name;
+  void (*build)(FakeSysfs&);
+  std::vector<std::string> ports;
+};
+
+class SerialPortListBoard : public ::testing::TestWithParam<BoardCase> {};
+
+// Boards have their UARTs on the platform bus, where the 8250 driver's placeholders live too.
+TEST_P(SerialPortListBoard, ListsTheUartsOfThePlatformBusButNotThePlaceholders) {
+  FakeSysfs sysfs;
+  GetParam().build(sysfs);
+  EXPECT_EQ(Refreshed(sysfs), GetParam().ports);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SerialPortListBoard,
+    ::testing::Values(BoardCase{"IMx8",
+                                [](FakeSysfs& sysfs) {
+                                  const std::string bus = "platform/soc@0/30800000.bus/";
+                                  sysfs.SerialCorePort("ttymxc0", bus + "30860000.serial",
+                                                       "platform", "62");
+                                  sysfs.SerialCorePort("ttymxc1", bus + "30890000.serial",
+                                                       "platform", "62");
+                                  sysfs.Placeholder8250("ttyS0");
+                                  sysfs.Placeholder8250("ttyS1");
+                                },
+                                {"/dev/ttymxc0", "/dev/ttymxc1"}},
+                      BoardCase{"RaspberryPiMiniUart",
+                                [](FakeSysfs& sysfs) {
+                                  // the mini UART is the bcm2835-aux flavour of an 8250, on an
+                                  // older kernel
+                                  sysfs.Device("platform/soc/3f215040.serial", "platform");
+                                  sysfs.Uart("ttyS0", "platform/soc/3f215040.serial",
+                                             FakeSysfs::k16550A);
+                                  sysfs.Device("platform/soc/3f201000.serial", "amba");
+                                  sysfs.Uart("ttyAMA0", "platform/soc/3f201000.serial", "32");
+                                  sysfs.Device("platform/serial8250", "platform");
+                                  sysfs.Uart("ttyS1", "platform/serial8250", FakeSysfs::kNoUart);
+                                  sysfs.Tty("tty1");
+                                },
+                                {"/dev/ttyAMA0", "/dev/ttyS0"}}),
+    [](const auto& info) { return testing::RowName(info.index, info.param.name); });
 
 TEST(SerialPortList, DropsAPortThatVanishedSinceTheLastRefresh) {
   FakeSysfs sysfs;
@@ -168,7 +232,7 @@ class SerialPortListBrokenEntry : public ::testing::TestWithParam<BrokenCase> {}
 TEST_P(SerialPortListBrokenEntry, ThrowsWithItsNameAndLeavesTheNamesFromItOn) {
   FakeSysfs sysfs;
   sysfs.UsbModem("ttyACM0", "usb1/1-3/1-3:1.0");
-  sysfs.SerialCorePort("ttyS1", "platform/serial8250", "platform");
+  sysfs.Placeholder8250("ttyS1");
   sysfs.UsbSerial("ttyUSB0", "usb1/1-1/1-1:1.0");
   sysfs.UsbSerial("ttyUSB10", "usb1/1-4/1-4:1.0");
   GetParam().break_entry(sysfs);
@@ -192,15 +256,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    fs::remove(link);
                                    fs::create_symlink("../../../gone", link);
                                  }},
-                      BrokenCase{"DeviceWithoutSubsystem",
+                      BrokenCase{"UartTypeUnreadable",
                                  [](FakeSysfs& sysfs) {
-                                   sysfs.Device("usb1/1-2/1-2:1.0", "");
-                                   sysfs.Tty("ttyUSB1", "usb1/1-2/1-2:1.0");
-                                 }},
-                      BrokenCase{"SerialCoreParentWithoutSubsystem",
-                                 [](FakeSysfs& sysfs) {
-                                   sysfs.SerialCorePort("ttyUSB1", "usb1/1-2/1-2:1.0", "usb");
-                                   fs::remove(sysfs.Path("devices/usb1/1-2/1-2:1.0/subsystem"));
+                                   sysfs.SerialCorePort("ttyUSB1", "usb1/1-2/1-2:1.0", "usb",
+                                                        FakeSysfs::k16550A);
+                                   // a folder in the file's place: open works, read fails
+                                   const std::string type = sysfs.Path("class/tty/ttyUSB1/type");
+                                   fs::remove(type);
+                                   fs::create_directory(type);
                                  }}),
     [](const auto& info) { return testing::RowName(info.index, info.param.name); });
 

@@ -16,6 +16,8 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kTitle = "COM3:9600baud - Tera Term VT";
+// The longest the closer waits for the terminal to end.
+constexpr std::chrono::milliseconds kCloseWait(1000);
 constexpr const char* kOtherTitle = "COM4:9600baud - Tera Term VT";
 
 class TerminalCloserTest : public ::testing::Test {
@@ -30,14 +32,14 @@ class TerminalCloserTest : public ::testing::Test {
   // when its window closes, and in any case after 30 s, so that none outlasts a failed test.
   std::unique_ptr<Process> StartTerminal(const std::string& port, const std::string& title) {
     std::unique_ptr<Process> process =
-        launcher_->LaunchTool(testing::kFakeTerminal, "/BAUD=9600 /C=" + port, "");
+        launcher_->LaunchTool(testing::kFakeTerminal, "/BAUD=9600 /C=" + port, "", ToolOutput::Own);
     EXPECT_TRUE(process) << "cannot start the terminal: error " << launcher_->LastError();
     EXPECT_TRUE(process && testing::Eventually([&] { return testing::WindowShows(title); }))
         << "no window titled " << title << " showed up";
     return process;
   }
 
-  // How long CloseTerminal took.
+  // How long CloseTerminal took, from its start to its return.
   Clock::duration TimeClose(const std::string& title, Process& process) {
     const Clock::time_point start = Clock::now();
     closer_->CloseTerminal(title, process);
@@ -52,18 +54,20 @@ TEST_F(TerminalCloserTest, TerminalOfThatTitleEndsAndTheCallReturnsWhenItHas) {
   const std::unique_ptr<Process> terminal = StartTerminal("3", kTitle);
   ASSERT_TRUE(terminal);
 
-  EXPECT_LT(TimeClose(kTitle, *terminal), 900ms);
-  EXPECT_TRUE(terminal->Wait(0ms));
-  EXPECT_FALSE(testing::WindowShows(kTitle));
+  const Clock::duration took = TimeClose(kTitle, *terminal);
+  EXPECT_TRUE(terminal->Wait(0ms)) << "the call returned before the terminal ended";
+  EXPECT_LT(took, kCloseWait) << "the call did not return at the terminal's end";
+  // The display may take the window down a moment after the terminal's end.
+  EXPECT_TRUE(testing::Eventually([] { return !testing::WindowShows(kTitle); }));
 }
 
 TEST_F(TerminalCloserTest, TerminalAlreadyGoneReturnsAtOnce) {
   const std::unique_ptr<Process> terminal = StartTerminal("3", kTitle);
   ASSERT_TRUE(terminal);
   closer_->CloseTerminal(kTitle, *terminal);
-  ASSERT_TRUE(terminal->Wait(0ms));
+  ASSERT_TRUE(terminal->Wait(testing::Patience(10s)));
 
-  EXPECT_LT(TimeClose(kTitle, *terminal), 500ms);
+  EXPECT_LT(TimeClose(kTitle, *terminal), kCloseWait) << "the call waited for an ended terminal";
 }
 
 TEST_F(TerminalCloserTest, TerminalOfAnotherTitleStaysAndTheWaitTakesItsSecond) {
@@ -71,13 +75,15 @@ TEST_F(TerminalCloserTest, TerminalOfAnotherTitleStaysAndTheWaitTakesItsSecond) 
   ASSERT_TRUE(terminal);
 
   const Clock::duration took = TimeClose(kTitle, *terminal);
-  EXPECT_GE(took, 950ms);
-  EXPECT_LT(took, 5s);
+  // Windows may end a wait up to one clock tick (15.6 ms) early; beyond the second, only what a
+  // busy machine adds.
+  EXPECT_GE(took, kCloseWait - 50ms);
+  EXPECT_LT(took, kCloseWait + testing::Patience(4s));
   EXPECT_FALSE(terminal->Wait(0ms));
   EXPECT_TRUE(testing::WindowShows(kOtherTitle));
 
   closer_->CloseTerminal(kOtherTitle, *terminal);
-  EXPECT_TRUE(terminal->Wait(0ms));
+  EXPECT_TRUE(terminal->Wait(testing::Patience(10s)));
 }
 
 }  // namespace

@@ -115,21 +115,53 @@ TEST_F(X11WindowSearchTest, InsideAFrameTheWindowsBearingWmStateCount) {
   EXPECT_THAT(found, Not(Contains(inner)));
 }
 
-TEST_F(X11WindowSearchTest, WhereTheWindowManagerListsItsClientsOnlyThoseCount) {
+struct ClientListCase {
+  const char* name;
+  bool manager_runs;  // else it has ended, leaving its list on the root
+  bool unlisted_found;
+};
+
+void PrintTo(const ClientListCase& row, std::ostream* out) { *out << row.name; }
+
+class ClientList : public X11WindowSearchTest,
+                   public ::testing::WithParamInterface<ClientListCase> {};
+
+TEST_P(ClientList, CountsOnlyWhileItsWindowManagerRuns) {
   const std::string title = "COM6:9600baud - Tera Term VT";
   const Window listed = MakeWindow(Root(), title);
-  MakeWindow(Root(), title);
+  const Window unlisted = MakeWindow(Root(), title);
   const Atom client_list = AtomNamed("_NET_CLIENT_LIST");
+  const Atom check = AtomNamed("_NET_SUPPORTING_WM_CHECK");
+  // What an EWMH window manager puts up: the list, and a check window named on the root and on
+  // itself.
   const long clients[] = {static_cast<long>(listed)};
   XChangeProperty(display_, Root(), client_list, XA_WINDOW, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(clients), 1);
+  const Window check_window = MakeWindow(Root(), "manager");
+  const long checks[] = {static_cast<long>(check_window)};
+  for (const Window window : {Root(), check_window}) {
+    XChangeProperty(display_, window, check, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(checks), 1);
+  }
+  if (!GetParam().manager_runs) XDestroyWindow(display_, check_window);
 
   const std::vector<Window> found = WindowsTitled(display_, title);
   // Taken away before any check, for the tests that come next on this display.
   XDeleteProperty(display_, Root(), client_list);
+  XDeleteProperty(display_, Root(), check);
   XSync(display_, False);
-  EXPECT_THAT(found, ElementsAre(listed));
+  if (GetParam().unlisted_found) {
+    EXPECT_THAT(found, Contains(listed));
+    EXPECT_THAT(found, Contains(unlisted));
+  } else {
+    EXPECT_THAT(found, ElementsAre(listed));
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Managers, ClientList,
+                         ::testing::Values(ClientListCase{"Running", true, false},
+                                           ClientListCase{"Ended", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 int errors_passed_on = 0;
 

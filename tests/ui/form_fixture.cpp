@@ -24,6 +24,9 @@ class EndedProcess final : public Process {
   explicit EndedProcess(std::uint32_t exit_code) : exit_code_(exit_code) {}
   bool Wait(std::optional<std::chrono::milliseconds>) override { return true; }
   std::uint32_t ExitCode() override { return exit_code_; }
+  void Stop() override {}
+  ProgramOutput ReadOutput() override { return {"", true}; }
+  ProcessEvents Events() const override { return {}; }
 
  private:
   std::uint32_t exit_code_;
@@ -41,7 +44,8 @@ std::optional<OpenFileChoice> ScriptedDialog::Execute(const OpenFileRequest& req
 
 std::unique_ptr<Process> EndedProgramLauncher::LaunchTool(const std::string& file,
                                                           const std::string& parameters,
-                                                          const std::string& directory) {
+                                                          const std::string& directory,
+                                                          ToolOutput /*output*/) {
   launches_.push_back({file, parameters, directory});
   return std::make_unique<EndedProcess>(exit_code_);
 }
@@ -84,6 +88,7 @@ TFormMain& FormMainTest::Start() {
       .open_dialog = dialog_,
       .open_web_page = [this](const std::string& address) { opened_pages_.push_back(address); },
       .exe_folder = folder_.path(),
+      .monitor = monitor_,
   });
   form_->show();
   if (!EventuallyInWindow([this] { return form_->windowHandle()->isExposed(); })) {

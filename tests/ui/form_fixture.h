@@ -54,7 +54,7 @@ class EndedProgramLauncher final : public ProgramLauncher {
   EndedProgramLauncher(std::vector<Launch>& launches, std::uint32_t exit_code)
       : launches_(launches), exit_code_(exit_code) {}
   std::unique_ptr<Process> LaunchTool(const std::string& file, const std::string& parameters,
-                                      const std::string& directory) override;
+                                      const std::string& directory, ToolOutput output) override;
   std::uint32_t LastError() const override { return 0; }
 
  private:
@@ -111,6 +111,7 @@ class FormMainTest : public ::testing::Test {
   std::vector<std::string> opened_pages_;
   std::unique_ptr<ProfileStore> store_;
   std::unique_ptr<ImageFiles> image_files_;
+  TFormTerm* monitor_ = nullptr;  // none unless a test gives one
   std::unique_ptr<TFormMain> form_;
 };
 

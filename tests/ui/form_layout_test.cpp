@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ui/form_fixture.h"
+#include "ui/output_pane.h"
 #include "ui/qt_text.h"
 
 namespace tovmir {
@@ -175,7 +176,10 @@ TEST_F(FormMainTest, ArrowKeysStillMoveTheSelectionToTheRadioButtonThatIsNoTabSt
 
 TEST_F(FormMainTest, WindowHasAFixedSizeAMinimiseAndACloseButtonButNoMaximise) {
   Start();
-  EXPECT_EQ(form_->size(), QSize(472, 428));
+  // The output pane adds its height below the status bar, which keeps its place.
+  EXPECT_EQ(form_->size(), QSize(472, 428 + OutputPane::kHeight));
+  EXPECT_EQ(Find("StatusBar").geometry(), QRect(0, 409, 472, 19));
+  EXPECT_EQ(Find("OutputPane").geometry(), QRect(0, 428, 472, OutputPane::kHeight));
   EXPECT_EQ(form_->minimumSize(), form_->maximumSize());
   const Qt::WindowFlags flags = form_->windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));

@@ -99,7 +99,7 @@ TEST_F(FormMainStartTest, FirstStartShowsTheInitialStateAndItsCloseWritesTheFirs
       {"Button3", "Browse"},
       {"Button4", "www"},
       {"Label9", "teraterm"},
-      {"EDteraterm", "ttermpro"},
+      {"EDteraterm", ""},
       {"Button5", "Browse"},
       {"Button6", "www"},
       {"Label5", "HEX / BIN File"},
@@ -438,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ReturnOnFileBrowse", "BTNfile", Qt::Key_Return, Qt::NoModifier,
                 "browse blink.hex"},
         KeyCase{"EnterOnTerminalBrowse", "Button5", Qt::Key_Enter, Qt::KeypadModifier,
-                "browse ttermpro"},
+                "browse "},  // the empty terminal setting
         KeyCase{"ShiftReturn", "EDfile", Qt::Key_Return, Qt::ShiftModifier, "nothing"},
         KeyCase{"ControlReturn", "EDfile", Qt::Key_Return, Qt::ControlModifier, "nothing"},
         KeyCase{"AltReturn", "EDfile", Qt::Key_Return, Qt::AltModifier, "nothing"},

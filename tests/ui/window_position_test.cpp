@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "ui/form_fixture.h"
+#include "ui/output_pane.h"
 
 namespace tovmir {
 namespace {
@@ -36,7 +37,7 @@ TEST_P(WindowPosition, IsTakenAsStoredAndStoredAgain) {
   QCoreApplication::processEvents();  // a late move would come with a configure event
   EXPECT_EQ(form_->pos(), c.shown);
   EXPECT_EQ(form_->frameGeometry().topLeft(), c.shown);
-  EXPECT_EQ(form_->size(), QSize(472, 428));
+  EXPECT_EQ(form_->size(), QSize(472, 428 + OutputPane::kHeight));
 
   EXPECT_TRUE(form_->close());
   EXPECT_EQ(QPoint(StoredSettings().LEFT, StoredSettings().TOP), c.shown);

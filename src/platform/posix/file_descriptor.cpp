@@ -17,6 +17,17 @@ bool FileDescriptor::Close() {
   return close(fd) == 0;
 }
 
+void FileDescriptor::Reset(int fd) {
+  if (fd_ >= 0) close(fd_);
+  fd_ = fd;
+}
+
+int FileDescriptor::Release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
 void SyncFolderOf(const std::string& file) {
   const std::string folder = FolderPart(file);
   FileDescriptor fd(

@@ -17,6 +17,12 @@ class FileDescriptor {
   // Closes now, reporting the result: a delayed write error shows up here.
   bool Close();
 
+  // Closes the one held (if any) and holds fd instead.
+  void Reset(int fd);
+
+  // Gives the descriptor up to the caller, holding none.
+  int Release();
+
  private:
   int fd_;
 };

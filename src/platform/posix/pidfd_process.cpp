@@ -1,10 +1,12 @@
 #include "platform/posix/pidfd_process.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <system_error>
@@ -12,6 +14,11 @@
 
 namespace tovmir {
 namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kKillDelay = 1s;
+constexpr std::size_t kReadLimit = 1 << 20;
 
 std::uint32_t CodeOf(const siginfo_t& info) {
   const auto status = static_cast<std::uint32_t>(info.si_status);
@@ -27,10 +34,21 @@ bool WaitAndReap(int pidfd, siginfo_t& info) {
   }
 }
 
+// Milliseconds from now until then for poll, rounded up so that poll never wakes early; capped
+// at what poll takes (24 days).
+int PollMilliseconds(std::chrono::steady_clock::time_point then) {
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(then - std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<long long>(left.count(), 0, INT_MAX));
+}
+
 }  // namespace
 
+PidfdProcess::PidfdProcess(int pidfd, int pid, int output)
+    : pidfd_(pidfd), pid_(pid), output_(output) {}
+
 PidfdProcess::~PidfdProcess() {
-  if (Wait(std::chrono::milliseconds(0))) {
+  if (Wait(0ms)) {
     close(pidfd_);
     return;
   }
@@ -48,35 +66,86 @@ PidfdProcess::~PidfdProcess() {
 
 bool PidfdProcess::Wait(std::optional<std::chrono::milliseconds> timeout) {
   if (ended_) return true;
-  using Clock = std::chrono::steady_clock;
-  // Capped at what poll takes (24 days), so that the deadline can't overflow.
-  const auto limit = std::clamp(timeout.value_or(std::chrono::milliseconds(0)),
-                                std::chrono::milliseconds(0), std::chrono::milliseconds(INT_MAX));
-  const Clock::time_point deadline = Clock::now() + limit;
+  if (!timeout) return WaitUntil(std::nullopt);
+  // Capped at what poll takes, so that the deadline can't overflow.
+  return WaitUntil(Clock::now() + std::clamp(*timeout, 0ms, std::chrono::milliseconds(INT_MAX)));
+}
+
+bool PidfdProcess::WaitUntil(std::optional<Clock::time_point> deadline) {
   for (;;) {
-    // After an interruption, only what is left of the time-out.
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    const int poll_ms = timeout ? static_cast<int>(std::max<long long>(left.count(), 0)) : -1;
+    KillWhenOverdue();
+    // Woken at the time for SIGKILL as well, should that come first.
+    std::optional<Clock::time_point> wake = deadline;
+    if (kill_at_ && (!wake || *kill_at_ < *wake)) wake = kill_at_;
     pollfd entry{pidfd_, POLLIN, 0};
-    const int ready = poll(&entry, 1, poll_ms);
+    const int ready = poll(&entry, 1, wake ? PollMilliseconds(*wake) : -1);
     if (ready > 0) {
       if ((entry.revents & (POLLIN | POLLHUP)) == 0) return false;
       Reap();
       return true;
     }
-    if (ready == 0 || errno != EINTR) return false;
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready == 0 && deadline && Clock::now() >= *deadline) return false;
   }
 }
 
-std::uint32_t PidfdProcess::ExitCode() {
-  return Wait(std::chrono::milliseconds(0)) ? exit_code_ : 0;
+std::uint32_t PidfdProcess::ExitCode() { return Wait(0ms) ? exit_code_ : 0; }
+
+void PidfdProcess::Stop() {
+  if (Wait(0ms) || stopped_) return;
+  // The child is not reaped yet, so its number still names its group.
+  kill(-pid_, SIGTERM);
+  stopped_ = true;
+  kill_at_ = Clock::now() + kKillDelay;
+}
+
+void PidfdProcess::KillWhenOverdue() {
+  if (!kill_at_ || Clock::now() < *kill_at_) return;
+  kill(-pid_, SIGKILL);
+  kill_at_.reset();
 }
 
 void PidfdProcess::Reap() {
   ended_ = true;
+  // A stopped group goes as a whole: what the child started doesn't outlive it. Until the reap
+  // the ended child still holds its number, so the group can't be another one yet.
+  if (stopped_) {
+    kill(-pid_, SIGKILL);
+    kill_at_.reset();
+  }
   siginfo_t info{};
   // Readable means ended; only the code is lost when someone else reaped the child first.
   if (WaitAndReap(pidfd_, info)) exit_code_ = CodeOf(info);
 }
+
+ProgramOutput PidfdProcess::ReadOutput() {
+  ProgramOutput output;
+  if (output_.get() < 0) {
+    output.finished = true;
+    return output;
+  }
+  // Asked before reading: once the child has ended, all it wrote is in the pipe.
+  const bool ended = Wait(0ms);
+  std::array<char, 65536> buffer;
+  bool closed = false;
+  while (output.text.size() < kReadLimit) {
+    const ssize_t count = read(output_.get(), buffer.data(), buffer.size());
+    if (count > 0) {
+      output.text.append(buffer.data(), static_cast<std::size_t>(count));
+    } else if (count < 0 && errno == EINTR) {
+      continue;
+    } else {
+      closed = count == 0 || errno != EAGAIN;
+      break;
+    }
+  }
+  if (closed || ended) {
+    output_.Close();
+    output.finished = true;
+  }
+  return output;
+}
+
+ProcessEvents PidfdProcess::Events() const { return {output_.get(), pidfd_}; }
 
 }  // namespace tovmir

@@ -11,12 +11,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "common/argument_quoting.h"
 #include "platform/launcher_factory.h"
+#include "platform/posix/file_descriptor.h"
 #include "platform/posix/pidfd_process.h"
 
 namespace tovmir {
@@ -79,11 +81,19 @@ class SpawnSetup {
     posix_spawn_file_actions_destroy(&actions_);
   }
 
-  // 0, or the errno of the step that failed.
-  int Prepare(const std::string& directory) {
+  // 0, or the errno of the step that failed. output: where standard output and error go, -1
+  // to leave them as they are.
+  int Prepare(const std::string& directory, int output) {
     if (const int error =
             posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0)) {
       return error;
+    }
+    if (output >= 0) {
+      for (const int target : {STDOUT_FILENO, STDERR_FILENO}) {
+        if (const int error = posix_spawn_file_actions_adddup2(&actions_, output, target)) {
+          return error;
+        }
+      }
     }
     if (!directory.empty()) {
       if (const int error = posix_spawn_file_actions_addchdir_np(&actions_, directory.c_str())) {
@@ -103,13 +113,53 @@ class SpawnSetup {
   posix_spawnattr_t attributes_;
 };
 
+// A pipe for the child's output: the read end ours and non-blocking, so that the window never
+// waits on it; the write end for the child alone (close-on-exec, so no other child inherits it).
+struct OutputPipe {
+  FileDescriptor read{-1};
+  FileDescriptor write{-1};
+};
+
+// SIGPIPE ignored while it lives: a child inherits an ignored signal across exec. A programmer
+// whose pipe loses its reader (the window closed while it ran) then sees failed writes instead
+// of being killed, and goes on with its work.
+class IgnoredSigpipe {
+ public:
+  IgnoredSigpipe() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &saved_);
+  }
+  IgnoredSigpipe(const IgnoredSigpipe&) = delete;
+  IgnoredSigpipe& operator=(const IgnoredSigpipe&) = delete;
+  ~IgnoredSigpipe() { sigaction(SIGPIPE, &saved_, nullptr); }
+
+ private:
+  struct sigaction saved_ {};
+};
+
+// 0, or the errno of the step that failed.
+int OpenOutputPipe(OutputPipe& pipe) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return errno;
+  pipe.read.Reset(ends[0]);
+  pipe.write.Reset(ends[1]);
+  if (fcntl(ends[0], F_SETFL, O_NONBLOCK) != 0) return errno;
+  return 0;
+}
+
 }  // namespace
 
 std::unique_ptr<Process> SpawnLauncher::LaunchTool(const std::string& file,
                                                    const std::string& parameters,
-                                                   const std::string& directory) {
+                                                   const std::string& directory,
+                                                   ToolOutput output) {
   const Program program = Find(file);
   if (program.error != 0) return Fail(program.error);
+  OutputPipe pipe;
+  if (output == ToolOutput::Captured) {
+    if (const int error = OpenOutputPipe(pipe)) return Fail(error);
+  }
 
   std::vector<std::string> arguments = SplitArguments(parameters);
   arguments.insert(arguments.begin(), file);
@@ -118,13 +168,19 @@ std::unique_ptr<Process> SpawnLauncher::LaunchTool(const std::string& file,
   argv.push_back(nullptr);
 
   SpawnSetup setup;
-  if (const int error = setup.Prepare(directory)) return Fail(error);
+  if (const int error = setup.Prepare(directory, pipe.write.get())) return Fail(error);
   pid_t pid = 0;
-  // glibc reports a failed folder change or exec of the child here, as the call's result.
-  if (const int error = posix_spawn(&pid, program.path.c_str(), setup.actions(), setup.attributes(),
-                                    argv.data(), environ)) {
-    return Fail(error);
+  {
+    std::optional<IgnoredSigpipe> ignored;
+    if (output == ToolOutput::Captured) ignored.emplace();
+    // glibc reports a failed folder change or exec of the child here, as the call's result.
+    if (const int error = posix_spawn(&pid, program.path.c_str(), setup.actions(),
+                                      setup.attributes(), argv.data(), environ)) {
+      return Fail(error);
+    }
   }
+  // Only the child writes: the end of its output is seen once it (and what it started) let go.
+  pipe.write.Reset(-1);
 
   // Through syscall: Debian 12's <sys/pidfd.h> declares pidfd_open without C linkage.
   const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
@@ -136,7 +192,7 @@ std::unique_ptr<Process> SpawnLauncher::LaunchTool(const std::string& file,
     }
     return Fail(error);
   }
-  return std::make_unique<PidfdProcess>(pidfd);
+  return std::make_unique<PidfdProcess>(pidfd, pid, pipe.read.Release());
 }
 
 std::unique_ptr<Process> SpawnLauncher::Fail(int error) {

@@ -8,13 +8,14 @@ namespace tovmir {
 // Windows C runtime's rules, so each program gets the arguments it would get on Windows, after
 // argv[0], the file as given. A bare name is looked up on PATH; a relative path is taken from
 // the tool's current folder. The child runs in the given folder (empty: the tool's current one),
-// in a process group of its own, with standard input from /dev/null. A failed start gives none
-// and keeps errno as the reason (ENOENT for a missing file or folder, EACCES for a file that
-// can't be executed).
+// in a process group of its own, with standard input from /dev/null; with captured output, its
+// standard output and error both go into one pipe that the process handle reads. A failed start
+// gives none and keeps errno as the reason (ENOENT for a missing file or folder, EACCES for a file
+// that can't be executed).
 class SpawnLauncher final : public ProgramLauncher {
  public:
   std::unique_ptr<Process> LaunchTool(const std::string& file, const std::string& parameters,
-                                      const std::string& directory) override;
+                                      const std::string& directory, ToolOutput output) override;
   std::uint32_t LastError() const override { return last_error_; }
 
  private:

@@ -1,12 +1,17 @@
 #include "platform/posix/sysfs_serial_ports.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 #include <system_error>
 
 #include "common/error.h"
+#include "platform/posix/file_descriptor.h"
 #include "platform/serial_port_list.h"
 
 namespace tovmir {
@@ -14,12 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The 8250 driver registers its configured number of ports on the platform bus whether or not
-// a UART answers there; real ports sit on pnp, pci, usb and the like.
-constexpr std::string_view kPlaceholderSubsystem = "platform";
-// Since Linux 6.5 the serial core puts a controller and a port device of its own between a UART
-// and its tty; the bus that tells the UART's kind is the one above them.
-constexpr std::string_view kSerialCoreSubsystem = "serial-base";
+// The 8250 driver registers its configured number of ports whether or not a UART answers there;
+// the serial core shows those as type 0 (PORT_UNKNOWN). Every tty of the serial core has the
+// attribute, real board UARTs on the platform bus (i.MX, the Raspberry Pi's mini UART) included;
+// USB and other ttys have none.
+constexpr std::string_view kNoUartType = "0";
 constexpr std::string_view kDeviceFolder = "/dev/";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -78,25 +82,31 @@ std::vector<std::string> EntriesWithDevice(const fs::path& folder) {
   return names;
 }
 
-std::optional<std::string> Subsystem(const fs::path& device) {
-  std::error_code error;
-  const fs::path link = fs::read_symlink(device / "subsystem", error);
-  if (error) return std::nullopt;
-  return link.filename().string();
+enum class EntryKind { kPort, kPlaceholder, kUnreadable };
+
+// The entry's `type` attribute without its line end; "" when it has none, nullopt when it can't
+// be read.
+std::optional<std::string> UartType(const fs::path& entry) {
+  const std::string file = entry / "type";
+  FileDescriptor fd(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
+  char buffer[32];
+  ssize_t n;
+  do {
+    n = read(fd.get(), buffer, sizeof buffer);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return std::nullopt;
+  std::string_view text(buffer, static_cast<std::size_t>(n));
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
+  return std::string(text);
 }
 
-// The bus of the device behind a tty entry, past the serial core's own devices; nothing when the
-// device link can't be resolved or a subsystem can't be read.
-std::optional<std::string> DeviceBus(const fs::path& entry) {
+EntryKind KindOf(const fs::path& entry) {
   std::error_code error;
-  fs::path device = fs::canonical(entry / "device", error);
-  if (error) return std::nullopt;
-  std::optional<std::string> subsystem = Subsystem(device);
-  while (subsystem == kSerialCoreSubsystem && device.has_relative_path()) {
-    device = device.parent_path();
-    subsystem = Subsystem(device);
-  }
-  return subsystem;
+  if (!fs::exists(entry / "device", error)) return EntryKind::kUnreadable;
+  const std::optional<std::string> type = UartType(entry);
+  if (!type) return EntryKind::kUnreadable;
+  return *type == kNoUartType ? EntryKind::kPlaceholder : EntryKind::kPort;
 }
 
 }  // namespace
@@ -107,9 +117,11 @@ void SerialPortList(std::vector<std::string>& target, const std::string& sysfs_r
   // entries not yet read, as the Windows registry version does.
   target = EntriesWithDevice(folder);
   for (std::size_t index = 0; index < target.size();) {
-    const std::optional<std::string> bus = DeviceBus(folder / target[index]);
-    if (!bus) throw Error(PortErrorMessage(kPortReadFailedMessage, target[index]));
-    if (*bus == kPlaceholderSubsystem) {
+    const EntryKind kind = KindOf(folder / target[index]);
+    if (kind == EntryKind::kUnreadable) {
+      throw Error(PortErrorMessage(kPortReadFailedMessage, target[index]));
+    }
+    if (kind == EntryKind::kPlaceholder) {
       target.erase(target.begin() + static_cast<std::ptrdiff_t>(index));
     } else {
       target[index] = std::string(kDeviceFolder) + target[index];

@@ -49,9 +49,25 @@ bool HasTitle(Display* display, Window window, Atom net_wm_name, std::string_vie
          TextPropertyIs(display, window, XA_WM_NAME, title);
 }
 
+std::optional<Window> WindowIn(Display* display, Window window, Atom property) {
+  const std::optional<PropertyValue> value = ReadProperty(display, window, property, XA_WINDOW);
+  if (!value || value->format != 32 || value->count != 1) return std::nullopt;
+  return static_cast<Window>(*reinterpret_cast<const unsigned long*>(value->data.get()));
+}
+
+// Whether an EWMH window manager runs: the root names its check window, which names itself. A
+// manager that has ended leaves the root's properties behind, but its check window is gone.
+bool WindowManagerRuns(Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  const std::optional<Window> named = WindowIn(display, DefaultRootWindow(display), check);
+  return named && WindowIn(display, *named, check) == named;
+}
+
+// The clients that a running window manager lists; none where no manager keeps the list.
 std::optional<std::vector<Window>> ClientList(Display* display) {
   const Atom client_list = XInternAtom(display, "_NET_CLIENT_LIST", True);
-  if (client_list == None) return std::nullopt;
+  if (client_list == None || !WindowManagerRuns(display)) return std::nullopt;
   const std::optional<PropertyValue> value =
       ReadProperty(display, DefaultRootWindow(display), client_list, XA_WINDOW);
   if (!value || value->format != 32) return std::nullopt;

@@ -80,6 +80,9 @@ std::unique_ptr<FileHandle> PlainFile(HANDLE handle) {
 
 class Win32ImageFiles final : public ImageFiles {
  public:
+  // A link is replaced like any other file, as moving a file over it does on Windows.
+  std::string FinalTarget(const std::string& path) override { return path; }
+
   std::unique_ptr<FileHandle> OpenImage(const std::string& path) override {
     return PlainFile(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -18,6 +18,8 @@ bool ProcessHandle::Wait(std::optional<std::chrono::milliseconds> timeout) {
   return WaitForSingleObject(handle_, limit) == WAIT_OBJECT_0;
 }
 
+void ProcessHandle::Stop() { TerminateProcess(handle_, 1); }
+
 std::uint32_t ProcessHandle::ExitCode() {
   DWORD code = 0;
   GetExitCodeProcess(handle_, &code);

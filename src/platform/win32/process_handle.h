@@ -19,6 +19,12 @@ class ProcessHandle final : public Process {
   bool Wait(std::optional<std::chrono::milliseconds> timeout) override;
   // GetExitCodeProcess; 0 when the code can't be read.
   std::uint32_t ExitCode() override;
+  // TerminateProcess with exit code 1: a program has no polite request to end on Windows.
+  void Stop() override;
+  // Nothing: the program's console window shows its output.
+  ProgramOutput ReadOutput() override { return {"", true}; }
+  // Nothing for an event loop to watch: the wait timer sees the end.
+  ProcessEvents Events() const override { return {}; }
 
  private:
   void* handle_;

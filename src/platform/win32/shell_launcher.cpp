@@ -35,7 +35,8 @@ DWORD ErrorOfShellCode(INT_PTR code) {
 
 std::unique_ptr<Process> ShellLauncher::LaunchTool(const std::string& file,
                                                    const std::string& parameters,
-                                                   const std::string& directory) {
+                                                   const std::string& directory,
+                                                   ToolOutput /*output*/) {
   SHELLEXECUTEINFOA info{};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_NOCLOSEPROCESS;

@@ -12,13 +12,14 @@ namespace tovmir {
 // failed start gives none and keeps the reason: the system error that the shell's own code for
 // the failure stands for (2 for a missing file), else GetLastError read right after the call. A
 // start that reports success without a process handle gives none as well, with whatever
-// GetLastError says then.
+// GetLastError says then. The program's output always goes to its own console window, captured or
+// not: that window is where its user reads it.
 class ShellLauncher final : public ProgramLauncher {
  public:
   explicit ShellLauncher(std::uintptr_t owner_window) : owner_window_(owner_window) {}
 
   std::unique_ptr<Process> LaunchTool(const std::string& file, const std::string& parameters,
-                                      const std::string& directory) override;
+                                      const std::string& directory, ToolOutput output) override;
   std::uint32_t LastError() const override { return last_error_; }
 
  private:

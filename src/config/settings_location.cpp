@@ -1,0 +1,33 @@
+#include "config/settings_location.h"
+
+#include "config/settings.h"
+
+namespace tovmir {
+namespace {
+
+// XDG base directories ignore a relative XDG_CONFIG_HOME.
+bool Absolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+std::string WithSeparator(std::string folder) {
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+}  // namespace
+
+std::string SettingsFileLocation(const SettingsLocationFacts& facts) {
+  const std::string beside = facts.exe_folder + kSettingsFileName;
+  if (facts.file_beside_exe || facts.exe_folder_writable) return beside;
+
+  std::string config_home;
+  if (Absolute(facts.xdg_config_home)) {
+    config_home = WithSeparator(facts.xdg_config_home);
+  } else if (Absolute(facts.home)) {
+    config_home = WithSeparator(facts.home) + ".config/";
+  } else {
+    return beside;
+  }
+  return config_home + "tovmir/" + kSettingsFileName;
+}
+
+}  // namespace tovmir

@@ -1,0 +1,108 @@
+#include "flash/programmer_transcript.h"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "common/argument_quoting.h"
+
+namespace tovmir {
+namespace {
+
+// lpc21isp's codes as a POSIX exit status keeps them (the low 8 bits): 1 and 2 are also where
+// its failures during the download (0x1000 + n) land, hence the two readings of each.
+constexpr std::array<std::pair<std::uint32_t, std::string_view>, 12> kLpc21ispCodes = {{
+    {0, "done"},
+    {1, "no answer from the part, or the image could not be read"},
+    {2, "the serial port could not be opened, or the part did not synchronise"},
+    {3, "no answer to the crystal frequency"},
+    {4, "no answer when reading the boot code version"},
+    {5, "no answer when reading the part ID"},
+    {6, "writing the data failed"},
+    {7, "checksum error after writing"},
+    {8, "checksum error after writing"},
+    {9, "the image is too large for the part"},
+    {10, "synchronisation aborted"},
+    {11, "unknown part"},
+}};
+
+constexpr std::array<std::pair<std::uint32_t, std::string_view>, 8> kSignals = {{
+    {1, "SIGHUP"},
+    {2, "SIGINT"},
+    {3, "SIGQUIT"},
+    {6, "SIGABRT"},
+    {9, "SIGKILL"},
+    {11, "SIGSEGV"},
+    {13, "SIGPIPE"},
+    {15, "SIGTERM"},
+}};
+
+constexpr std::uint32_t kSignalBase = 128;
+constexpr std::uint32_t kLastSignal = 64;
+
+template <std::size_t N>
+std::string_view Find(const std::array<std::pair<std::uint32_t, std::string_view>, N>& table,
+                      std::uint32_t code) {
+  for (const auto& [number, text] : table) {
+    if (number == code) return text;
+  }
+  return {};
+}
+
+bool IsPlain(std::string_view argument) {
+  if (argument.empty()) return false;
+  for (const char c : argument) {
+    if (c == ' ' || c == '\t' || c == '\'' || c == '"' || c == '\\' || c == '\n') return false;
+  }
+  return true;
+}
+
+// In single quotes when it holds a blank or a quote; a quote inside is shown as '\''.
+std::string Shown(std::string_view argument) {
+  if (IsPlain(argument)) return std::string(argument);
+  std::string shown = "'";
+  for (const char c : argument) {
+    if (c == '\'') {
+      shown += "'\\''";
+    } else {
+      shown += c;
+    }
+  }
+  return shown + "'";
+}
+
+}  // namespace
+
+std::string ExitCodeMeaning(Programmer programmer, std::uint32_t code) {
+  if (code > kSignalBase && code <= kSignalBase + kLastSignal) {
+    const std::uint32_t signal = code - kSignalBase;
+    std::string text = "ended by signal " + std::to_string(signal);
+    if (const std::string_view name = Find(kSignals, signal); !name.empty()) {
+      text += " (" + std::string(name) + ")";
+    }
+    return text;
+  }
+  if (programmer == Programmer::Lpc21isp) return std::string(Find(kLpc21ispCodes, code));
+  return {};
+}
+
+std::string OpeningLines(const std::string& program, const std::string& parameters,
+                         const std::string& folder) {
+  std::string command = Shown(program);
+  for (const std::string& argument : SplitArguments(parameters)) command += " " + Shown(argument);
+  return "Folder: " + (folder.empty() ? std::string(".") : folder) + "\nCommand: " + command + "\n";
+}
+
+std::string ClosingLine(Programmer programmer, std::uint32_t code) {
+  std::string line = "Exit code " + std::to_string(code);
+  if (const std::string meaning = ExitCodeMeaning(programmer, code); !meaning.empty()) {
+    line += ": " + meaning;
+  }
+  return line + "\n";
+}
+
+std::string NotStartedLine(std::uint32_t error) {
+  return "Not started: error " + std::to_string(error) + "\n";
+}
+
+}  // namespace tovmir

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tovmir {
+
+enum class Programmer { Lpc21isp, Lpcsp };
+
+// What an exit code of the programmer means where it is known, else empty: the programmer's own
+// codes, and 128 + N for a program ended by signal N, as the POSIX launcher reports it.
+std::string ExitCodeMeaning(Programmer programmer, std::uint32_t code);
+
+// The lines that frame the programmer's own text in the output pane, each ending in a newline.
+// The opening lines: the folder and the program with its arguments as it receives them (split
+// as the launcher splits them), an argument with blanks or quotes shown in single quotes.
+std::string OpeningLines(const std::string& program, const std::string& parameters,
+                         const std::string& folder);
+// The closing line of a programmer that ended: its exit code and what it means.
+std::string ClosingLine(Programmer programmer, std::uint32_t code);
+// The closing line of a programmer that could not be started, with the system's reason code.
+std::string NotStartedLine(std::uint32_t error);
+
+}  // namespace tovmir

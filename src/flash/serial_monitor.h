@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace tovmir {
+
+// The tool's own serial monitor window, where the platform has one. Its failures (a port that is
+// missing, busy or lost) are shown in the monitor itself; no call raises or reports them here.
+class SerialMonitor {
+ public:
+  virtual ~SerialMonitor() = default;
+
+  // Shows the monitor and opens port at baud (a decimal text), reopening a port already open on
+  // other values. While the port is given to a programmer, only the values are taken; the port
+  // opens on them when ReclaimPort comes.
+  virtual void Show(const std::string& port, const std::string& baud) = 0;
+
+  // Closes the open port so that a programmer can have it; the window stays. A port that is not
+  // open is left alone.
+  virtual void ReleasePort() = 0;
+
+  // Opens the port again if ReleasePort closed it and the user has not chosen Open or Close since;
+  // otherwise nothing.
+  virtual void ReclaimPort() = 0;
+};
+
+}  // namespace tovmir

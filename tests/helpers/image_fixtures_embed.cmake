@@ -1,0 +1,17 @@
+# Writes OUTPUT, a C++ source that defines, for each "function=file" of IMAGES (separated by '|'),
+# a function of tovmir::testing that returns the bytes of that file.
+set(source "// Made by image_fixtures_embed.cmake from the assembled vector tables.\n")
+string(APPEND source "#include \"helpers/image_fixtures_vector_tables.h\"\n\n")
+string(APPEND source "namespace tovmir::testing {\n")
+string(REPLACE "|" ";" IMAGES "${IMAGES}")
+foreach(image IN LISTS IMAGES)
+  string(REPLACE "=" ";" image "${image}")
+  list(GET image 0 function)
+  list(GET image 1 file)
+  file(READ "${file}" bytes HEX)
+  string(REGEX REPLACE "(..)" "\\\\x\\1" bytes "${bytes}")
+  file(SIZE "${file}" size)
+  string(APPEND source "\nstd::string ${function}() { return {\"${bytes}\", ${size}}; }\n")
+endforeach()
+string(APPEND source "\n}  // namespace tovmir::testing\n")
+file(WRITE "${OUTPUT}" "${source}")

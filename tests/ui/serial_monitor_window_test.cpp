@@ -1,0 +1,230 @@
+// The serial monitor window on a pseudo-terminal pair, driven as a user drives it.
+#include "ui/serial_monitor_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QTest>
+
+#include <filesystem>
+
+#include "helpers/eventually.h"
+#include "helpers/temp_folder.h"
+#include "ui/pty_pair.h"
+#include "ui/qt_text.h"
+
+namespace tovmir {
+namespace {
+
+using testing::PtyPair;
+
+class SerialMonitorWindowTest : public ::testing::Test {
+ protected:
+  template <typename Control>
+  Control& Find(const char* name) {
+    auto* control = monitor_.findChild<Control*>(QString::fromLatin1(name));
+    if (control == nullptr) throw std::runtime_error(std::string("no control ") + name);
+    return *control;
+  }
+  std::string Text() { return ToStdString(Find<QPlainTextEdit>("Memo1").toPlainText()); }
+  std::string State() { return ToStdString(Find<QLabel>("Label1").text()); }
+  bool PortOpen() { return Find<QSerialPort>("ComPort").isOpen(); }
+
+  // Waits, with the events going on, until the text area holds text.
+  bool TextBecomes(const std::string& text) {
+    return QTest::qWaitFor([&] { return Text() == text; }, Wait());
+  }
+  // Waits, with the events going on, until the far end has received bytes.
+  bool FarEndReceives(PtyPair& pty, const std::string& bytes) {
+    std::string received;
+    const bool complete = QTest::qWaitFor(
+        [&] {
+          received += pty.Received();
+          return received.size() >= bytes.size();
+        },
+        Wait());
+    EXPECT_EQ(received, bytes);
+    return complete;
+  }
+  static int Wait() { return static_cast<int>(testing::Patience(std::chrono::seconds(5)).count()); }
+
+  PtyPair pty_;
+  TFormTerm monitor_;
+};
+
+TEST_F(SerialMonitorWindowTest, OpensOnThePortAtTheBaud8N1AndNamesBothInItsTitle) {
+  monitor_.Show(pty_.slave_path(), "38400");
+
+  ASSERT_TRUE(PortOpen()) << State();
+  EXPECT_TRUE(monitor_.isVisible());
+  EXPECT_EQ(ToStdString(monitor_.windowTitle()), pty_.slave_path() + " 38400 baud");
+  const termios line = pty_.SlaveSettings();
+  EXPECT_EQ(cfgetispeed(&line), B38400);
+  EXPECT_EQ(cfgetospeed(&line), B38400);
+  EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(line.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u) << "no parity, one stop bit";
+  EXPECT_EQ(line.c_iflag & (IXON | IXOFF), 0u) << "no flow control";
+  // A pty has no DTR or RTS line (its modem-line calls fail), so that clearing them can't be read
+  // back here: the state line says it failed, and the port stays open for the bytes.
+  EXPECT_EQ(State().rfind("Open: " + pty_.slave_path() +
+                              " at 38400 baud. DTR and RTS could not be "
+                              "cleared: ",
+                          0),
+            0u)
+      << State();
+}
+
+TEST_F(SerialMonitorWindowTest, BytesFromTheFarEndAppearAsTheyComeAsTextOrHex) {
+  monitor_.Show(pty_.slave_path(), "9600");
+  ASSERT_TRUE(PortOpen()) << State();
+
+  pty_.Send("Hello\r\n");
+  EXPECT_TRUE(TextBecomes("Hello\n")) << Text();
+  pty_.Send("gr\xC3");  // a character split between two reads stays whole
+  EXPECT_TRUE(TextBecomes("Hello\ngr")) << Text();
+  pty_.Send("\xBC\xC3\x9F");
+  EXPECT_TRUE(TextBecomes("Hello\ngrüß")) << Text();
+
+  Find<QCheckBox>("CBhex").click();
+  pty_.Send("A\n\x01");
+  EXPECT_TRUE(TextBecomes("Hello\ngrüß41 0A \n01 ")) << Text();
+}
+
+TEST_F(SerialMonitorWindowTest, KeysTypedAreSentAndNotEchoed) {
+  monitor_.Show(pty_.slave_path(), "9600");
+  ASSERT_TRUE(PortOpen()) << State();
+  auto& memo = Find<QPlainTextEdit>("Memo1");
+
+  QTest::keyClicks(&memo, "ab");
+  QTest::keyClick(&memo, Qt::Key_Return);
+  EXPECT_TRUE(FarEndReceives(pty_, "ab\r"));
+  EXPECT_EQ(Text(), "");
+}
+
+struct FailureCase {
+  const char* name;
+  const char* port;  // "pty" for the pair's slave
+  const char* baud;
+  bool held_elsewhere;
+  const char* state;  // with "PORT" for the port's name
+};
+
+class OpenFailure : public SerialMonitorWindowTest,
+                    public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(OpenFailure, IsToldInWordsAndLeavesThePortClosed) {
+  const std::string port =
+      std::string(GetParam().port) == "pty" ? pty_.slave_path() : GetParam().port;
+  QSerialPort other;
+  other.setPortName(ToQString(port));
+  if (GetParam().held_elsewhere) {
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+  }
+
+  monitor_.Show(port, GetParam().baud);
+
+  EXPECT_FALSE(PortOpen());
+  QString state = QString::fromUtf8(GetParam().state);
+  state.replace(QStringLiteral("PORT"), ToQString(port));
+  EXPECT_EQ(State(), ToStdString(state));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenFailure,
+    ::testing::Values(
+        FailureCase{"Missing", "/dev/tovmir-no-such-port", "9600", false,
+                    "Cannot open PORT: there is no such port."},
+        FailureCase{
+            "Busy", "pty", "9600", true,
+            "Cannot open PORT: the port is in use by another program, or access is denied."},
+        FailureCase{"BaudNoNumber", "pty", "fast", false,
+                    "Cannot open PORT: the baud rate \"fast\" is no number of bits per second."},
+        FailureCase{"NoPort", "", "9600", false, "No port chosen."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The port is reached through a link, as a USB adapter keeps its name when plugged in again. The
+// name holds a "%2", which the messages show as it is.
+TEST_F(SerialMonitorWindowTest, UnpluggedPortIsClosedWithAMessageAndOpensAgainLater) {
+  const testing::TempFolder folder;
+  const std::string link = folder / "ttyUSB%2";
+  std::filesystem::create_symlink(pty_.slave_path(), link);
+  monitor_.Show(link, "9600");
+  ASSERT_TRUE(PortOpen()) << State();
+
+  pty_.Close();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !PortOpen(); }, Wait())) << State();
+  EXPECT_EQ(State(), "Lost " + link + " (unplugged?); closed.");
+
+  PtyPair plugged_in;
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(plugged_in.slave_path(), link);
+  Find<QPushButton>("BTNopen").click();
+  ASSERT_TRUE(PortOpen()) << State();
+  EXPECT_EQ(State().rfind("Open: " + link + " at 9600 baud.", 0), 0u) << State();
+  plugged_in.Send("back\n");
+  EXPECT_TRUE(TextBecomes("back\n")) << Text();
+}
+
+TEST_F(SerialMonitorWindowTest, PortReleasedForAProgrammerOpensAgainWhenReclaimed) {
+  monitor_.Show(pty_.slave_path(), "9600");
+  ASSERT_TRUE(PortOpen()) << State();
+
+  monitor_.ReleasePort();
+  EXPECT_FALSE(PortOpen());
+  EXPECT_TRUE(monitor_.isVisible());
+  EXPECT_EQ(State(), kMonitorReleasedState);
+
+  monitor_.ReclaimPort();
+  ASSERT_TRUE(PortOpen()) << State();
+  pty_.Send("boot\n");
+  EXPECT_TRUE(TextBecomes("boot\n")) << Text();
+}
+
+TEST_F(SerialMonitorWindowTest, PortClosedByTheUserStaysClosedAfterTheProgrammer) {
+  monitor_.Show(pty_.slave_path(), "9600");
+  monitor_.ReleasePort();
+  Find<QPushButton>("BTNclose").click();
+  monitor_.ReclaimPort();
+  EXPECT_FALSE(PortOpen());
+  EXPECT_EQ(State(), kMonitorClosedState);
+
+  monitor_.ReleasePort();  // a port that is not open is left alone
+  monitor_.ReclaimPort();
+  EXPECT_FALSE(PortOpen());
+}
+
+TEST_F(SerialMonitorWindowTest, ShowWhileReleasedTakesTheNewValuesForTheReopening) {
+  PtyPair other;
+  monitor_.Show(pty_.slave_path(), "9600");
+  monitor_.ReleasePort();
+  monitor_.Show(other.slave_path(), "19200");
+  EXPECT_FALSE(PortOpen()) << "the programmer still has the port";
+
+  monitor_.ReclaimPort();
+  ASSERT_TRUE(PortOpen()) << State();
+  const termios line = other.SlaveSettings();
+  EXPECT_EQ(cfgetospeed(&line), B19200);
+}
+
+TEST_F(SerialMonitorWindowTest, ClosingTheWindowClosesThePort) {
+  monitor_.Show(pty_.slave_path(), "9600");
+  ASSERT_TRUE(PortOpen()) << State();
+  monitor_.close();
+  EXPECT_FALSE(PortOpen());
+  EXPECT_FALSE(monitor_.isVisible());
+}
+
+TEST_F(SerialMonitorWindowTest, SettingsGiveThePlaceTheSizeAndTheHexSwitch) {
+  const MonitorSettings settings{
+      .TERMLEFT = 40, .TERMTOP = 50, .TERMWIDTH = 600, .TERMHEIGHT = 300, .TERMHEX = true};
+  monitor_.ApplySettings(settings);
+  EXPECT_EQ(monitor_.CurrentSettings(), settings);
+  EXPECT_TRUE(Find<QCheckBox>("CBhex").isChecked());
+}
+
+}  // namespace
+}  // namespace tovmir
