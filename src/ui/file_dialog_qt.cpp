@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QFileDialog>
 
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
 #include "ui/qt_text.h"
 
 namespace tovmir {
@@ -28,6 +32,35 @@ int ChosenEntry(const FileFilter& filter, const QString& shown) {
   return 1;
 }
 
+// The entry of folder that Qt's dialog names as shown, when exactly one does.
+std::optional<std::filesystem::path> EntryShownAs(const std::filesystem::path& folder,
+                                                  const QString& shown) {
+  std::optional<std::filesystem::path> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().native();
+    if (QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) != shown) continue;
+    if (found) return std::nullopt;
+    found = entry.path();
+  }
+  return found;
+}
+
+// Qt's dialog lists names decoded from UTF-8, with U+FFFD for bytes that are not; the bytes of
+// such a name ("caf\xe9.bin" from an old archive) are found again among its folder's entries.
+std::string ChosenName(const QString& chosen) {
+  if (!chosen.contains(QChar::ReplacementCharacter) || !chosen.startsWith(u'/')) {
+    return ToStdString(chosen);
+  }
+  std::filesystem::path path("/");
+  for (const QString& part : chosen.split(u'/', Qt::SkipEmptyParts)) {
+    const std::optional<std::filesystem::path> entry =
+        part.contains(QChar::ReplacementCharacter) ? EntryShownAs(path, part) : std::nullopt;
+    path = entry ? *entry : path / ToStdString(part);
+  }
+  return path.native();
+}
+
 }  // namespace
 
 std::optional<OpenFileChoice> QtOpenFileDialog::Execute(const OpenFileRequest& request) {
@@ -45,7 +78,7 @@ std::optional<OpenFileChoice> QtOpenFileDialog::Execute(const OpenFileRequest& r
   if (!request.initial_folder.empty()) dialog.setDirectory(ToQString(request.initial_folder));
   if (!request.file_name.empty()) dialog.selectFile(ToQString(request.file_name));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return OpenFileChoice{ToStdString(dialog.selectedFiles().first()),
+  return OpenFileChoice{ChosenName(dialog.selectedFiles().first()),
                         ChosenEntry(request.filter, dialog.selectedNameFilter())};
 }
 

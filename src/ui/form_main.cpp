@@ -1,10 +1,11 @@
 #include "ui/form_main.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,8 +13,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <initializer_list>
 #include <optional>
@@ -32,6 +36,8 @@ constexpr QSize kClientSize(472, 428);
 constexpr int kStatusPanel0Width = 300;
 constexpr std::chrono::milliseconds kWaitInterval(100);
 constexpr const char* kFirstStatus = "Please select file and click write.";
+constexpr const char* kLineBreakInName =
+    "The chosen file's name holds a line break, which the settings can't keep; rename the file";
 
 // 9 points at 96 dots per inch; given in pixels so that the font fits the layout at any DPI.
 constexpr int kFontPixels = 12;
@@ -50,18 +56,15 @@ FileFilter ImageFilter() {
 }
 
 // "ＭＳ Ｐゴシック" where the system has it, else its metric-compatible substitute, else the
-// system's own font.
+// system's own font. Qt tries the families in turn; listing every installed family instead
+// would cost more than the rest of the start.
 QFont WindowFont() {
-  QFont font = QApplication::font();
-  const QStringList installed = QFontDatabase::families();
-  for (const QString& family : {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")}) {
-    if (installed.contains(family)) {
-      font.setFamily(family);
-      break;
-    }
-  }
-  font.setPixelSize(kFontPixels);
-  return font;
+  QFont system = QApplication::font();
+  system.setPixelSize(kFontPixels);
+  const QStringList wanted = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")};
+  QFont font = system;
+  font.setFamilies(wanted);
+  return wanted.contains(QFontInfo(font).family()) ? font : system;
 }
 
 template <typename Widget>
@@ -115,6 +118,43 @@ QComboBox* AddComboBox(QWidget* parent, const char* name, QRect geometry,
 void SetComboText(QComboBox& combo, const QString& text) {
   combo.setCurrentIndex(combo.findText(text));
   combo.setEditText(text);
+}
+
+// The width that the style gives a button's caption.
+int CaptionRoom(const QAbstractButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  option.text = button.text();
+  const QStyle::SubElement element =
+      qobject_cast<const QPushButton*>(&button) != nullptr    ? QStyle::SE_PushButtonContents
+      : qobject_cast<const QRadioButton*>(&button) != nullptr ? QStyle::SE_RadioButtonContents
+                                                              : QStyle::SE_CheckBoxContents;
+  return button.style()->subElementRect(element, &option, &button).width();
+}
+
+// How far a control may reach to the right without covering another: up to the nearest sibling
+// on its right that shares any of its rows, else to its parent's inner edge.
+int FreeRightEdge(const QWidget& control) {
+  const QWidget& parent = *control.parentWidget();
+  const QRect own = control.geometry();
+  int edge = parent.contentsRect().right() + 1;
+  for (const QWidget* sibling : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const QRect other = sibling->geometry();
+    if (sibling != &control && other.left() >= own.left() + own.width() &&
+        other.top() <= own.bottom() && other.bottom() >= own.top()) {
+      edge = std::min(edge, other.left());
+    }
+  }
+  return edge;
+}
+
+// The substitute font may draw a caption wider than the layout's own font did: its button then
+// keeps its place and grows to the right, into free space only.
+void FitCaption(QAbstractButton& button) {
+  const int missing = button.fontMetrics().horizontalAdvance(button.text()) - CaptionRoom(button);
+  if (missing <= 0) return;
+  const int width = std::min(button.width() + missing, FreeRightEdge(button) - button.x());
+  button.resize(width, button.height());
 }
 
 bool IsEnter(const QKeyEvent& key) {
@@ -175,14 +215,16 @@ TFormMain::TFormMain(FormMainServices services) : services_(std::move(services))
   SettingsToControls(DefaultSettings());
   ShowStatus(kFirstStatus);
   EDfile->setFocus();
+  FormCreate();
 
+  // winId() creates the native window. Only after the stored position is in does Qt place it by
+  // its frame, as stored; moved once it exists, Qt would take the position for the client area.
   launcher_ = services_.make_launcher(static_cast<std::uintptr_t>(winId()));
   workflow_ = std::make_unique<FlashWorkflow>(
       FlashServices{*launcher_, services_.terminal_closer, services_.image_files,
                     services_.file_error, *this, *timer_control_, *output_pane_, *output_pane_,
                     services_.monitor},
       services_.exe_folder);
-  FormCreate();
 }
 
 TFormMain::~TFormMain() = default;
@@ -240,12 +282,14 @@ void TFormMain::CreateControls() {
   AddLabel(box, "Label11", "bps", {184, 32});
   BTNterm = AddButton(box, "BTNterm", "Terminal", {328, 24, 121, 25});
 
+  for (QAbstractButton* button : findChildren<QAbstractButton*>()) FitCaption(*button);
   output_pane_ = new OutputPane(this, {.output = [this] { workflow_->ReadProgrammerOutput(); },
                                        .end = [this] { workflow_->PollFlashTool(); },
                                        .stop = [this] { workflow_->Stop(); }});
   output_pane_->setGeometry(0, kClientSize.height(), kClientSize.width(), OutputPane::kHeight);
 
   for (QPushButton* button : findChildren<QPushButton*>()) button->installEventFilter(this);
+  for (QComboBox* combo : findChildren<QComboBox*>()) combo->installEventFilter(this);
 
   StatusBar = Place(new QStatusBar(this), "StatusBar", {0, 409, 472, 19});
   StatusBar->setFont(QApplication::font(StatusBar));  // the system's, not the window's
@@ -333,16 +377,21 @@ void TFormMain::keyPressEvent(QKeyEvent* event) {
 }
 
 // A push button takes Enter itself: a plain Enter presses it, any other does nothing. Qt's own
-// default button would also take Enter with a modifier.
+// default button would also take Enter with a modifier. An editable box's completer would keep a
+// plain Enter from the window when the box's text matches a list entry, so the box hands it on.
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
-  auto* button = qobject_cast<QPushButton*>(watched);
-  if (button == nullptr || event->type() != QEvent::KeyPress) {
-    return QWidget::eventFilter(watched, event);
-  }
+  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto& key = static_cast<const QKeyEvent&>(*event);
   if (!IsEnter(key)) return false;
-  if (IsPlain(key)) button->click();
-  return true;
+  if (auto* button = qobject_cast<QPushButton*>(watched)) {
+    if (IsPlain(key)) button->click();
+    return true;
+  }
+  if (qobject_cast<QComboBox*>(watched) != nullptr && IsPlain(key)) {
+    BTNwrite->click();
+    return true;
+  }
+  return false;
 }
 
 // The typed port stays in the box, also when the refresh fails.
@@ -383,6 +432,11 @@ void TFormMain::Browse(QLineEdit& edit, FileFilter filter) {
   OpenDialog.file_name = Text(edit);
   const std::optional<OpenFileChoice> choice = services_.open_dialog.Execute(OpenDialog);
   if (!choice) return;
+  // A POSIX name may hold a line break, which would add lines to the settings file at close.
+  if (choice->file_name.find_first_of("\r\n") != std::string::npos) {
+    services_.error_box.ShowError(kLineBreakInName);
+    return;
+  }
   OpenDialog.file_name = choice->file_name;
   OpenDialog.filter_index = choice->filter_index;
   edit.setText(ToQString(choice->file_name));

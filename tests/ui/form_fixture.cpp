@@ -8,9 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTest>
+#include <QWindow>
 
 #include "common/error.h"
+#include "helpers/eventually.h"
 #include "platform/image_files_factory.h"
 #include "platform/profile_store_factory.h"
 #include "ui/qt_text.h"
@@ -90,9 +91,22 @@ TFormMain& FormMainTest::Start() {
       .monitor = monitor_,
   });
   form_->show();
-  form_->activateWindow();
-  if (!QTest::qWaitForWindowActive(form_.get())) ADD_FAILURE() << "the window did not activate";
+  if (!EventuallyInWindow([this] { return form_->windowHandle()->isExposed(); })) {
+    ADD_FAILURE() << "the window was not exposed";
+  }
   return *form_;
+}
+
+bool FormMainTest::Activate() {
+  form_->activateWindow();
+  return EventuallyInWindow([this] { return form_->isActiveWindow(); });
+}
+
+bool EventuallyInWindow(const std::function<bool()>& check) {
+  return Eventually([&] {
+    QCoreApplication::processEvents();
+    return check();
+  });
 }
 
 Settings FormMainTest::StoredSettings() const {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QPoint>
 #include <QWidget>
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,11 +72,18 @@ class RecordingCloser final : public TerminalCloser {
 // "checked" or "clear" for a check box or radio button; the caption of anything else.
 std::string ControlState(const QWidget& control);
 
+// Handles the window's events until the check comes true or the tests' patience runs out (10 s
+// unscaled); whether it came true.
+bool EventuallyInWindow(const std::function<bool()>& check);
+
 // A main window over stand-ins and its own settings file in a temporary folder.
 class FormMainTest : public ::testing::Test {
  protected:
-  // Creates the window as main() does, then shows and activates it.
+  // Creates the window as main() does and shows it; returns once it is exposed. The window need
+  // not be active: with no window manager, activation is not guaranteed.
   TFormMain& Start();
+  // Asks for the keyboard focus, for tests of what keys do; whether the window became active.
+  bool Activate();
 
   template <typename Control = QWidget>
   Control& Find(const char* name) const {
@@ -106,3 +116,8 @@ class FormMainTest : public ::testing::Test {
 };
 
 }  // namespace tovmir::testing
+
+// Points in test failures as "(x, y)". Found by argument lookup, so in QPoint's own namespace.
+inline void PrintTo(const QPoint& point, std::ostream* out) {
+  *out << '(' << point.x() << ", " << point.y() << ')';
+}

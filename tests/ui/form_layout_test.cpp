@@ -90,7 +90,9 @@ TEST_P(ControlLayout, SitsInItsParentAtItsPlace) {
   if (row.width == kSizedToText) {
     EXPECT_EQ(control.size(), control.sizeHint());
   } else {
-    EXPECT_EQ(control.size(), QSize(row.width, row.height));
+    // Wider only where the font draws the caption wider (EveryCaptionFitsItsControl).
+    EXPECT_GE(control.width(), row.width);
+    EXPECT_EQ(control.height(), row.height);
   }
   if (row.tab == kNoTab) {
     EXPECT_EQ(control.focusPolicy(), Qt::NoFocus);
@@ -99,6 +101,19 @@ TEST_P(ControlLayout, SitsInItsParentAtItsPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Controls, ControlLayout, ::testing::ValuesIn(kControls),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Also where a control grew to fit its caption.
+TEST_F(FormMainTest, NoControlCoversAnotherInItsParent) {
+  Start();
+  for (const ControlRow& one : kControls) {
+    for (const ControlRow& other : kControls) {
+      if (&one < &other && std::string(one.parent) == other.parent) {
+        EXPECT_FALSE(Find(one.name).geometry().intersects(Find(other.name).geometry()))
+            << one.name << " and " << other.name;
+      }
+    }
+  }
+}
 
 // The focus chain that the table's tab column gives: the window's children in their order, each
 // group box's controls in theirs; of the two radio buttons only the selected one.
@@ -127,6 +142,7 @@ class TabOrder : public FormMainTest, public ::testing::WithParamInterface<const
 
 TEST_P(TabOrder, FollowsEachParentsTabColumnAndSkipsTheUnselectedRadioButton) {
   Start();
+  ASSERT_TRUE(Activate());
   const std::string selected = GetParam();
   Find<QRadioButton>(selected.c_str()).setChecked(true);
   const std::vector<std::string> expected =
@@ -148,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Selected, TabOrder, ::testing::Values("RBlpc21isp", "RB
 
 TEST_F(FormMainTest, ArrowKeysStillMoveTheSelectionToTheRadioButtonThatIsNoTabStop) {
   Start();
+  ASSERT_TRUE(Activate());
   auto& lpc21isp = Find<QRadioButton>("RBlpc21isp");
   auto& lpcsp = Find<QRadioButton>("RBlpcsp");
   lpc21isp.setFocus();

@@ -205,9 +205,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoredPath,
                                            StartFolderCase{"Empty", "", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Names are bytes on POSIX: an old archive's Latin-1 name reaches the programmer, and goes back
+// into the settings file, exactly as it was read.
+TEST_F(FormMainTest, NamesThatAreNotUtf8ReachTheProgrammerAndTheFileByteForByte) {
+  const std::string stored =
+      "[TOVMIR]\nLEFT=311\nTOP=97\nCOM=/dev/tty\xFF\nBAUD=115200\nOSC=12000\n"
+      "LPC21ISP=/opt/\xE9t\xE9/lpc21isp\nLPCSP=lpcsp\nOBJCOPY=objcopy\nTERATERM=ttermpro\n"
+      "TERMBAUD=9600\nPATH=\nSELECT=0\nCONTROL=0\nFILE=/home/u/\xE9/caf\xE9.hex\n"
+      "CHECKSUM=0\nCRP=0\n";
+  WriteFile(settings_file_, stored);
+  Start();
+  Find<QPushButton>("BTNwrite").click();
+  ASSERT_EQ(launches_.size(), 1u);
+  EXPECT_EQ(launches_[0].file, "/opt/\xE9t\xE9/lpc21isp");
+  EXPECT_EQ(launches_[0].parameters, "-hex \"caf\xE9.hex\" /dev/tty\xFF 115200 12000");
+  EXPECT_EQ(launches_[0].directory, "/home/u/\xE9/");
+
+  EXPECT_TRUE(form_->close());
+  EXPECT_EQ(StoredFile(), stored);
+}
+
 TEST_F(FormMainTest, UpdateRefillsThePortListAndKeepsTheTypedPort) {
   ports_ = {"/dev/ttyS0"};
   Start();
+  ASSERT_TRUE(Activate());
   auto& com = Find<QComboBox>("CBcom");
   com.setFocus();
   QTest::keyClicks(&com, "/dev/ttyACM7");
@@ -262,6 +283,7 @@ class Browse : public FormMainTest, public ::testing::WithParamInterface<BrowseC
 
 TEST_P(Browse, ConfirmedPutsTheFullPathInItsBoxAndTheFocusOnIt) {
   Start();
+  ASSERT_TRUE(Activate());
   auto& edit = Find<QLineEdit>(GetParam().edit);
   edit.setText("typed name");
   auto others = EditTexts();
@@ -279,6 +301,7 @@ TEST_P(Browse, ConfirmedPutsTheFullPathInItsBoxAndTheFocusOnIt) {
 
 TEST_P(Browse, CancelledChangesNothing) {
   Start();
+  ASSERT_TRUE(Activate());
   Find<QLineEdit>(GetParam().edit).setText("/opt/tools/name");
   auto& button = Find<QPushButton>(GetParam().button);
   button.setFocus();
@@ -287,6 +310,27 @@ TEST_P(Browse, CancelledChangesNothing) {
   ASSERT_EQ(dialog_.requests.size(), 1u);
   EXPECT_EQ(EditTexts(), before);
   EXPECT_EQ(QApplication::focusWidget(), &button);
+}
+
+// Saved as it is, such a name would add lines, even keys, to the settings file.
+TEST_P(Browse, RefusesANameWithALineBreakAndChangesNothing) {
+  for (const char* name : {"fw/x\nLPC21ISP=/tmp/evil\ny.bin", "fw/x\rLPC21ISP=/tmp/evil.bin"}) {
+    SCOPED_TRACE(name);
+    Start();
+    auto& button = Find<QPushButton>(GetParam().button);
+    const auto before = EditTexts();
+    dialog_.answers.push_back(OpenFileChoice{name, 1});
+    button.click();
+    EXPECT_EQ(EditTexts(), before);
+    ASSERT_EQ(messages_.errors.size(), 1u);
+    EXPECT_THAT(messages_.errors[0], ::testing::HasSubstr("line break"));
+    messages_.errors.clear();
+
+    EXPECT_TRUE(form_->close());
+    EXPECT_EQ(StoredSettings().PATH, "");
+    EXPECT_EQ(StoredFile().find("evil"), std::string::npos) << StoredFile();
+    form_.reset();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, Browse,
@@ -373,6 +417,7 @@ class KeyPress : public FormMainTest, public ::testing::WithParamInterface<KeyCa
 
 TEST_P(KeyPress, EnterRunsTheDefaultButtonOrTheFocusedButton) {
   Start();
+  ASSERT_TRUE(Activate());
   Find<QLineEdit>("EDfile").setText("blink.hex");
   auto& focus = Find(GetParam().focus);
   focus.setFocus();
@@ -421,7 +466,7 @@ TEST_F(FormMainTest, EnterInTheFileBoxStartsTheProgrammerAndReportsItsEnd) {
 
   const auto& status = Find<QLabel>("StatusPanel0");
   EXPECT_EQ(status.text(), "Wait");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return status.text() == "Done 7"; }, 5000))
+  EXPECT_TRUE(testing::EventuallyInWindow([&] { return status.text() == "Done 7"; }))
       << "status " << ToStdString(status.text());
   const std::vector<testing::FakeRun> runs = testing::ReadFakeRuns(record);
   ASSERT_EQ(runs.size(), 1u);

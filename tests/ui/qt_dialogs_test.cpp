@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 
 #include "helpers/temp_folder.h"
@@ -42,6 +43,7 @@ struct BoxSeen {
   QString text;
   QMessageBox::StandardButtons buttons;
   QPoint centre_offset;  // from the centre of the screen
+  int caption_room = 0;  // the width left beside the title bar's icon and three buttons
 };
 
 BoxSeen ShowAndClose(const std::function<void()>& show) {
@@ -49,6 +51,8 @@ BoxSeen ShowAndClose(const std::function<void()>& show) {
   WhenShown<QMessageBox>([&seen](QMessageBox& box) {
     seen = {box.windowTitle(), box.icon(), box.text(), box.standardButtons(),
             box.frameGeometry().center() - box.screen()->availableGeometry().center()};
+    // Each of the four takes some 20 pixels of a title bar, with its spacing.
+    seen.caption_room = box.width() - 4 * 20;
     box.button(QMessageBox::Ok)->click();
   });
   show();
@@ -73,6 +77,15 @@ TEST(QtMessageBoxes, FileErrorBoxHasNoIconAndIsCentredOnTheScreen) {
   EXPECT_EQ(ToStdString(seen.text), "ファイルエラー");
   EXPECT_EQ(seen.buttons, QMessageBox::Ok);
   EXPECT_LE(seen.centre_offset.manhattanLength(), 2);
+}
+
+TEST(QtMessageBoxes, BothBoxesAreWideEnoughForTheirCaptionInBold) {
+  QtMessageBoxes boxes;
+  QFont bold = QApplication::font("QMessageBox");
+  bold.setBold(true);
+  const int caption = QFontMetrics(bold).horizontalAdvance(QStringLiteral("TOVMIR"));
+  EXPECT_GE(ShowAndClose([&] { boxes.Show(); }).caption_room, caption);
+  EXPECT_GE(ShowAndClose([&] { boxes.ShowError("x"); }).caption_room, caption);
 }
 
 const FileFilter kImageFilter = {{"Intel Hex, Binary(*.hex,*.bin)", "*.hex;*.bin"},
@@ -107,6 +120,23 @@ TEST(QtOpenFileDialog, ConfirmedGivesTheFullPathOfANewNameAndTheChosenEntry) {
   ASSERT_TRUE(choice.has_value());
   EXPECT_EQ(choice->file_name, folder / "new blink.bin");
   EXPECT_EQ(choice->filter_index, 2);
+}
+
+// Qt's dialog shows a name that is not UTF-8 with U+FFFD; the choice keeps the name's own bytes.
+TEST(QtOpenFileDialog, ConfirmedGivesTheBytesOfANameThatIsNotUtf8) {
+  TempFolder folder;
+  const std::string chosen = folder / "\xE9t\xE9/caf\xE9.bin";
+  std::filesystem::create_directory(folder / "\xE9t\xE9");
+  testing::WriteFile(chosen, "");
+  testing::WriteFile(folder / "\xE9t\xE9/caf\xE9.hex", "");
+  WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+    dialog.selectFile(QString::fromUtf8(chosen.data(), static_cast<qsizetype>(chosen.size())));
+    static_cast<QDialog&>(dialog).accept();
+  });
+  QtOpenFileDialog dialog;
+  const auto choice = dialog.Execute({kImageFilter, 1, "", folder.path()});
+  ASSERT_TRUE(choice.has_value());
+  EXPECT_EQ(choice->file_name, chosen);
 }
 
 TEST(QtOpenFileDialog, AnEntryOutOfRangeOpensWithTheFirstAndCancelGivesNothing) {

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QScreen>
-#include <QTest>
 
 #include <optional>
 
@@ -35,7 +34,7 @@ TEST_P(WindowPosition, IsTakenAsStoredAndStoredAgain) {
                                   "\nTOP=" + std::to_string(c.stored->y()) + "\n");
   }
   Start();
-  QTest::qWait(50);  // a late move would come with the next configure event
+  QCoreApplication::processEvents();  // a late move would come with a configure event
   EXPECT_EQ(form_->pos(), c.shown);
   EXPECT_EQ(form_->frameGeometry().topLeft(), c.shown);
   EXPECT_EQ(form_->size(), QSize(472, 428 + OutputPane::kHeight));
