@@ -36,15 +36,21 @@ void AddUnlessEmpty(Arguments& arguments, const std::string& value) {
   if (!value.empty()) arguments.push_back(value);
 }
 
+// A name beginning with '-' would be an option: it goes from the working folder.
+std::string AsFileArgument(const std::string& name) {
+  return name.starts_with('-') ? "./" + name : name;
+}
+
 void Check(const Settings& settings) {
   const std::string& file = settings.FILE;
   const std::size_t slash = file.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : file.substr(0, slash + 1);
-  const std::string name = file.substr(folder.size());
-  const std::size_t dot = name.rfind('.');
-  const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
-  const bool hex = dot != std::string::npos && name.substr(dot) == ".hex";
-  const std::string hex_name = stem + ".hex";
+  const std::string bare_name = file.substr(folder.size());
+  const std::size_t dot = bare_name.rfind('.');
+  const std::string stem = dot == std::string::npos ? bare_name : bare_name.substr(0, dot);
+  const bool hex = dot != std::string::npos && bare_name.substr(dot) == ".hex";
+  const std::string name = AsFileArgument(bare_name);
+  const std::string hex_name = AsFileArgument(stem + ".hex");
   const std::string port = settings.COM.size() > 3 ? settings.COM.substr(3) : "";
   const PathSyntax posix = PathSyntax::Posix();
 
