@@ -107,7 +107,7 @@ TEST_F(SerialMonitorWindowTest, KeysTypedAreSentAndNotEchoed) {
 
 struct FailureCase {
   const char* name;
-  const char* port;  // "pty" for the pair's slave
+  const char* port;  // "pty" for the pair's slave, "missing" for a name that no file has
   const char* baud;
   bool held_elsewhere;
   const char* state;  // with "PORT" for the port's name
@@ -116,9 +116,14 @@ struct FailureCase {
 class OpenFailure : public SerialMonitorWindowTest,
                     public ::testing::WithParamInterface<FailureCase> {};
 
+// The missing port lies in a folder of the test's own: the serial port's lock file is named after
+// the port, and copies of the suite running at once must not meet there.
 TEST_P(OpenFailure, IsToldInWordsAndLeavesThePortClosed) {
-  const std::string port =
-      std::string(GetParam().port) == "pty" ? pty_.slave_path() : GetParam().port;
+  const testing::TempFolder folder;
+  const std::string kind = GetParam().port;
+  const std::string port = kind == "pty"       ? pty_.slave_path()
+                           : kind == "missing" ? folder / "ttyNONE"
+                                               : kind;
   QSerialPort other;
   other.setPortName(ToQString(port));
   if (GetParam().held_elsewhere) {
@@ -136,7 +141,7 @@ TEST_P(OpenFailure, IsToldInWordsAndLeavesThePortClosed) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, OpenFailure,
     ::testing::Values(
-        FailureCase{"Missing", "/dev/tovmir-no-such-port", "9600", false,
+        FailureCase{"Missing", "missing", "9600", false,
                     "Cannot open PORT: there is no such port."},
         FailureCase{
             "Busy", "pty", "9600", true,
