@@ -69,10 +69,10 @@ std::string ControlState(const QWidget& control) {
   return ToStdString(control.windowTitle());
 }
 
-TFormMain& FormMainTest::Start() {
+QtFormMain& FormMainTest::Start() {
   store_ = MakeProfileStore();
   image_files_ = MakeImageFiles();
-  form_ = std::make_unique<TFormMain>(FormMainServices{
+  form_ = std::make_unique<QtFormMain>(FormMainServices{
       .settings_store = *store_,
       .settings_file = settings_file_,
       .serial_ports =

@@ -17,7 +17,7 @@
 #include "flash/process.h"
 #include "helpers/temp_folder.h"
 #include "ui/error_box.h"
-#include "ui/form_main.h"
+#include "ui/form_main_qt.h"
 #include "ui/open_file_dialog.h"
 
 namespace tovmir::testing {
@@ -81,7 +81,7 @@ class FormMainTest : public ::testing::Test {
  protected:
   // Creates the window as main() does and shows it; returns once it is exposed. The window need
   // not be active: with no window manager, activation is not guaranteed.
-  TFormMain& Start();
+  QtFormMain& Start();
   // Asks for the keyboard focus, for tests of what keys do; whether the window became active.
   bool Activate();
 
@@ -111,8 +111,8 @@ class FormMainTest : public ::testing::Test {
   std::vector<std::string> opened_pages_;
   std::unique_ptr<ProfileStore> store_;
   std::unique_ptr<ImageFiles> image_files_;
-  TFormTerm* monitor_ = nullptr;  // none unless a test gives one
-  std::unique_ptr<TFormMain> form_;
+  MonitorWindow* monitor_ = nullptr;  // none unless a test gives one
+  std::unique_ptr<QtFormMain> form_;
 };
 
 }  // namespace tovmir::testing

@@ -237,7 +237,7 @@ TEST_F(FormMainTest, UpdateRefillsThePortListAndKeepsTheTypedPort) {
   ports_ = {"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"};
   Find<QPushButton>("BTNcom").click();
   EXPECT_EQ(ControlState(com), "/dev/ttyACM7|/dev/ttyS0|/dev/ttyUSB0|/dev/ttyUSB1");
-  EXPECT_EQ(form_->ControlsToSettings().COM, "/dev/ttyACM7");
+  EXPECT_EQ(form_->Form().ControlsToSettings().COM, "/dev/ttyACM7");
 }
 
 TEST_F(FormMainTest, PortListErrorAtStartIsShownAndTheStoredSettingsStillLoad) {
