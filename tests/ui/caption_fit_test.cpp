@@ -15,7 +15,7 @@
 #include <QTest>
 
 #include "ui/form_fixture.h"
-#include "ui/qt_text.h"
+#include "ui/qt/qt_text.h"
 
 namespace tovmir {
 namespace {

@@ -14,7 +14,7 @@
 #include "helpers/eventually.h"
 #include "platform/image_files_factory.h"
 #include "platform/profile_store_factory.h"
-#include "ui/qt_text.h"
+#include "ui/qt/qt_text.h"
 
 namespace tovmir::testing {
 namespace {

@@ -17,8 +17,8 @@
 #include "flash/process.h"
 #include "helpers/temp_folder.h"
 #include "ui/error_box.h"
-#include "ui/form_main_qt.h"
 #include "ui/open_file_dialog.h"
+#include "ui/qt/form_main_qt.h"
 
 namespace tovmir::testing {
 

@@ -22,8 +22,8 @@
 #include "platform/profile_store_factory.h"
 #include "ui/form_fixture.h"
 #include "ui/pty_pair.h"
-#include "ui/qt_text.h"
-#include "ui/serial_monitor_window.h"
+#include "ui/qt/qt_text.h"
+#include "ui/qt/serial_monitor_window.h"
 
 namespace tovmir {
 namespace {

@@ -22,7 +22,7 @@
 #include "helpers/scoped_environment.h"
 #include "platform/launcher_factory.h"
 #include "ui/form_fixture.h"
-#include "ui/qt_text.h"
+#include "ui/qt/qt_text.h"
 #include "ui/web_pages.h"
 
 namespace tovmir {

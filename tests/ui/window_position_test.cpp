@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "ui/form_fixture.h"
-#include "ui/output_pane.h"
+#include "ui/qt/output_pane.h"
 
 namespace tovmir {
 namespace {

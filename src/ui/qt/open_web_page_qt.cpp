@@ -1,9 +1,9 @@
-#include "ui/open_web_page_qt.h"
+#include "ui/qt/open_web_page_qt.h"
 
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "ui/qt_text.h"
+#include "ui/qt/qt_text.h"
 
 namespace tovmir {
 

@@ -1,4 +1,4 @@
-#include "ui/form_main_qt.h"
+#include "ui/qt/form_main_qt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,9 +18,9 @@
 #include <initializer_list>
 
 #include "ui/application_title.h"
-#include "ui/caption_fit.h"
-#include "ui/output_pane.h"
-#include "ui/qt_text.h"
+#include "ui/qt/caption_fit.h"
+#include "ui/qt/output_pane.h"
+#include "ui/qt/qt_text.h"
 
 namespace tovmir {
 namespace {

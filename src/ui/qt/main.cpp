@@ -17,11 +17,11 @@
 #include "platform/profile_store_factory.h"
 #include "platform/serial_port_list.h"
 #include "ui/application_title.h"
-#include "ui/file_dialog_qt.h"
-#include "ui/form_main_qt.h"
-#include "ui/message_boxes_qt.h"
-#include "ui/serial_monitor_window.h"
-#include "ui/open_web_page_qt.h"
+#include "ui/qt/file_dialog_qt.h"
+#include "ui/qt/form_main_qt.h"
+#include "ui/qt/message_boxes_qt.h"
+#include "ui/qt/open_web_page_qt.h"
+#include "ui/qt/serial_monitor_window.h"
 
 namespace {
 
