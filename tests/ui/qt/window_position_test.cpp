@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "ui/form_fixture.h"
+#include "ui/qt/form_fixture.h"
 #include "ui/qt/output_pane.h"
 
 namespace tovmir {

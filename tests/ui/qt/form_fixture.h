@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,59 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "flash/process.h"
 #include "helpers/temp_folder.h"
-#include "ui/error_box.h"
-#include "ui/open_file_dialog.h"
+#include "ui/form_stand_ins.h"
 #include "ui/qt/form_main_qt.h"
 
 namespace tovmir::testing {
-
-// Records both message boxes instead of showing them.
-class RecordingMessages final : public ErrorBox, public FileErrorMessage {
- public:
-  void ShowError(const std::string& message) override { errors.push_back(message); }
-  void Show() override { ++file_errors; }
-
-  std::vector<std::string> errors;
-  int file_errors = 0;
-};
-
-// Answers each Execute with the next scripted answer, and cancels once none is left. Records
-// every request.
-class ScriptedDialog final : public OpenFileDialog {
- public:
-  std::optional<OpenFileChoice> Execute(const OpenFileRequest& request) override;
-
-  std::deque<std::optional<OpenFileChoice>> answers;
-  std::vector<OpenFileRequest> requests;
-};
-
-struct Launch {
-  std::string file;
-  std::string parameters;
-  std::string directory;
-};
-
-// A launcher whose programs never run: each has ended when first asked, with the chosen code.
-class EndedProgramLauncher final : public ProgramLauncher {
- public:
-  EndedProgramLauncher(std::vector<Launch>& launches, std::uint32_t exit_code)
-      : launches_(launches), exit_code_(exit_code) {}
-  std::unique_ptr<Process> LaunchTool(const std::string& file, const std::string& parameters,
-                                      const std::string& directory, ToolOutput output) override;
-  std::uint32_t LastError() const override { return 0; }
-
- private:
-  std::vector<Launch>& launches_;
-  std::uint32_t exit_code_;
-};
-
-class RecordingCloser final : public TerminalCloser {
- public:
-  void CloseTerminal(const std::string& title, Process&) override { titles.push_back(title); }
-  std::vector<std::string> titles;
-};
 
 // What a control shows: the text of an edit box; the text and "|"-joined list of a combo box;
 // "checked" or "clear" for a check box or radio button; the caption of anything else.

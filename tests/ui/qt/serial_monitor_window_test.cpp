@@ -14,7 +14,7 @@
 
 #include "helpers/eventually.h"
 #include "helpers/temp_folder.h"
-#include "ui/pty_pair.h"
+#include "ui/qt/pty_pair.h"
 #include "ui/qt/qt_text.h"
 
 namespace tovmir {

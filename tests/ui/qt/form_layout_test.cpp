@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "ui/form_fixture.h"
+#include "ui/qt/form_fixture.h"
 #include "ui/qt/output_pane.h"
 #include "ui/qt/qt_text.h"
 

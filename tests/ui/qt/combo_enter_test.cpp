@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "ui/form_fixture.h"
+#include "ui/qt/form_fixture.h"
 #include "ui/qt/qt_text.h"
 
 namespace tovmir {

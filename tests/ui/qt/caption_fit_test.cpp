@@ -14,7 +14,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTest>
 
-#include "ui/form_fixture.h"
+#include "ui/qt/form_fixture.h"
 #include "ui/qt/qt_text.h"
 
 namespace tovmir {
