@@ -8,7 +8,8 @@
 
 namespace tovmir {
 
-// The main window's controls that hold a setting or run a handler, by their names.
+// The main window's controls that hold a setting or run a handler, by their names; BTNterm is
+// the last.
 enum class MainControl {
   CBcom,
   BTNcom,

@@ -1,15 +1,22 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "config/profile_store.h"
+#include "config/settings.h"
 #include "flash/image_patcher.h"
 #include "flash/process.h"
+#include "helpers/temp_folder.h"
 #include "ui/error_box.h"
+#include "ui/form_main.h"
 #include "ui/open_file_dialog.h"
 
 // The stand-ins that the main window's tests give it in place of its dialogs, boxes and programs.
@@ -59,6 +66,35 @@ class RecordingCloser final : public TerminalCloser {
  public:
   void CloseTerminal(const std::string& title, Process&) override { titles.push_back(title); }
   std::vector<std::string> titles;
+};
+
+// What both faces' tests give the window: the stand-ins, and a settings file in a temporary
+// folder.
+class FormServicesTest : public ::testing::Test {
+ protected:
+  // The services over the stand-ins, as main() gives the real ones.
+  FormMainServices Services();
+
+  std::string StoredFile() const { return ReadFile(settings_file_); }
+  Settings StoredSettings() const;
+
+  TempFolder folder_;
+  const std::string settings_file_ = folder_ / "tovmir.ini";
+  std::vector<std::string> ports_;
+  std::optional<std::string> port_failure_;  // thrown after ports_ have been filled in
+  std::vector<Launch> launches_;
+  std::uint32_t exit_code_ = 0;
+  std::function<std::unique_ptr<ProgramLauncher>(std::uintptr_t)> make_launcher_ =
+      [this](std::uintptr_t) {
+        return std::make_unique<EndedProgramLauncher>(launches_, exit_code_);
+      };
+  RecordingCloser closer_;
+  RecordingMessages messages_;
+  ScriptedDialog dialog_;
+  std::vector<std::string> opened_pages_;
+  std::unique_ptr<ProfileStore> store_;
+  std::unique_ptr<ImageFiles> image_files_;
+  MonitorWindow* monitor_ = nullptr;  // none unless a test gives one
 };
 
 }  // namespace tovmir::testing

@@ -10,10 +10,7 @@
 #include <QRadioButton>
 #include <QWindow>
 
-#include "common/error.h"
 #include "helpers/eventually.h"
-#include "platform/image_files_factory.h"
-#include "platform/profile_store_factory.h"
 #include "ui/qt/qt_text.h"
 
 namespace tovmir::testing {
@@ -37,26 +34,7 @@ std::string ControlState(const QWidget& control) {
 }
 
 QtFormMain& FormMainTest::Start() {
-  store_ = MakeProfileStore();
-  image_files_ = MakeImageFiles();
-  form_ = std::make_unique<QtFormMain>(FormMainServices{
-      .settings_store = *store_,
-      .settings_file = settings_file_,
-      .serial_ports =
-          [this](std::vector<std::string>& ports) {
-            ports = ports_;
-            if (port_failure_) throw Error(*port_failure_);
-          },
-      .make_launcher = make_launcher_,
-      .terminal_closer = closer_,
-      .image_files = *image_files_,
-      .file_error = messages_,
-      .error_box = messages_,
-      .open_dialog = dialog_,
-      .open_web_page = [this](const std::string& address) { opened_pages_.push_back(address); },
-      .exe_folder = folder_.path(),
-      .monitor = monitor_,
-  });
+  form_ = std::make_unique<QtFormMain>(Services());
   form_->show();
   if (!EventuallyInWindow([this] { return form_->windowHandle()->isExposed(); })) {
     ADD_FAILURE() << "the window was not exposed";
@@ -74,10 +52,6 @@ bool EventuallyInWindow(const std::function<bool()>& check) {
     QCoreApplication::processEvents();
     return check();
   });
-}
-
-Settings FormMainTest::StoredSettings() const {
-  return LoadSettings(*MakeProfileStore(), settings_file_, Settings());
 }
 
 }  // namespace tovmir::testing

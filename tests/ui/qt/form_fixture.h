@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "helpers/temp_folder.h"
 #include "ui/form_stand_ins.h"
 #include "ui/qt/form_main_qt.h"
 
@@ -27,8 +26,8 @@ std::string ControlState(const QWidget& control);
 // unscaled); whether it came true.
 bool EventuallyInWindow(const std::function<bool()>& check);
 
-// A main window over stand-ins and its own settings file in a temporary folder.
-class FormMainTest : public ::testing::Test {
+// The Qt main window over stand-ins and its own settings file in a temporary folder.
+class FormMainTest : public FormServicesTest {
  protected:
   // Creates the window as main() does and shows it; returns once it is exposed. The window need
   // not be active: with no window manager, activation is not guaranteed.
@@ -43,26 +42,6 @@ class FormMainTest : public ::testing::Test {
     return *control;
   }
 
-  std::string StoredFile() const { return ReadFile(settings_file_); }
-  Settings StoredSettings() const;
-
-  TempFolder folder_;
-  const std::string settings_file_ = folder_ / "tovmir.ini";
-  std::vector<std::string> ports_;
-  std::optional<std::string> port_failure_;  // thrown after ports_ have been filled in
-  std::vector<Launch> launches_;
-  std::uint32_t exit_code_ = 0;
-  std::function<std::unique_ptr<ProgramLauncher>(std::uintptr_t)> make_launcher_ =
-      [this](std::uintptr_t) {
-        return std::make_unique<EndedProgramLauncher>(launches_, exit_code_);
-      };
-  RecordingCloser closer_;
-  RecordingMessages messages_;
-  ScriptedDialog dialog_;
-  std::vector<std::string> opened_pages_;
-  std::unique_ptr<ProfileStore> store_;
-  std::unique_ptr<ImageFiles> image_files_;
-  MonitorWindow* monitor_ = nullptr;  // none unless a test gives one
   std::unique_ptr<QtFormMain> form_;
 };
 
