@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QWidget>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,21 +12,11 @@
 #include "flash/flash_workflow.h"
 #include "flash/image_patcher.h"
 #include "flash/process.h"
-#include "flash/window_services.h"
 #include "ui/error_box.h"
+#include "ui/main_view.h"
+#include "ui/monitor_window.h"
 #include "ui/open_file_dialog.h"
-#include "ui/serial_monitor_window.h"
 #include "ui/web_pages.h"
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QStatusBar;
-class QTimer;
 
 namespace tovmir {
 
@@ -47,24 +36,22 @@ struct FormMainServices {
   WebPageOpener open_web_page;
   std::string exe_folder;  // where the terminal's macro file lies
   // The serial monitor window; without one, "Terminal" needs a terminal program.
-  TFormTerm* monitor = nullptr;
+  MonitorWindow* monitor = nullptr;
 };
 
-class OutputPane;
-
-// The tool's one window: every setting, the buttons that start the work, and the status bar.
-// Creating it fills the port list and restores the stored settings; closing it saves them.
-class TFormMain final : public QWidget, public StatusLine {
-  Q_OBJECT
-
+// The tool's one window, without its face: every setting, the work its buttons start, and what
+// its keys do. Creating it fills the port list and restores the stored settings; closing it
+// saves them. It reaches its controls through the view only.
+class TFormMain final {
  public:
-  explicit TFormMain(FormMainServices services);
-  ~TFormMain() override;
+  TFormMain(FormMainServices services, MainView& view);
+  ~TFormMain();
 
   // The handlers, named after control and event. An error of the port list or of the save ends
-  // its handler in the general error box; FormClose then leaves the window open.
+  // its handler in the general error box; FormClose then keeps the window open.
   void FormCreate();
-  void FormClose(QCloseEvent& event);
+  // Saves the settings; whether the window may close.
+  bool FormClose();
   void BTNcomClick();
   void BTNlpc21ispClick();
   void BTNlpcspClick();
@@ -79,69 +66,31 @@ class TFormMain final : public QWidget, public StatusLine {
   void BTNwriteClick();
   void BTNtermClick();
   void TimerWaitTimer();
+  // The output pane: its "Stop", and what its watch saw of the running programmer.
+  void BTNstopClick();
+  void ProgrammerOutputReady();
+  void ProgrammerEnded();
+
+  // Runs the handler of a button; a control that is none runs nothing.
+  void Click(MainControl button);
+  // Enter, pressed with the focus on control (nullopt: on a control that has no use for it);
+  // plain: without Shift, Ctrl or Alt. Whether the key was used.
+  bool EnterPressed(std::optional<MainControl> control, bool plain);
 
   // The binding to the settings record. SettingsToControls takes the fields in key order; the
   // position as stored, a SELECT of lpc21isp leaving the radio buttons as they are.
   Settings ControlsToSettings() const;
   void SettingsToControls(const Settings& settings);
 
-  void ShowStatus(const std::string& text) override;
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
-  class TimerWaitControl;
-
-  void CreateControls();
-  void SetTabOrder();
-  void ConnectHandlers();
-  void Browse(QLineEdit& edit, FileFilter filter);
+  void Browse(MainControl edit, FileFilter filter);
 
   FormMainServices services_;
-
-  QGroupBox* GroupBox1;
-  QGroupBox* GroupBox2;
-  QGroupBox* GroupBox3;
-  QComboBox* CBcom;
-  QPushButton* BTNcom;
-  QCheckBox* CBcontrol;
-  QComboBox* CBbaud;
-  QLineEdit* EDosc;
-  QRadioButton* RBlpc21isp;
-  QLineEdit* EDlpc21isp;
-  QPushButton* BTNlpc21isp;
-  QPushButton* Button1;
-  QRadioButton* RBlpcsp;
-  QLineEdit* EDlpcsp;
-  QPushButton* BTNlpcsp;
-  QPushButton* Button2;
-  QLineEdit* EDobjcopy;
-  QPushButton* Button3;
-  QPushButton* Button4;
-  QLineEdit* EDteraterm;
-  QPushButton* Button5;
-  QPushButton* Button6;
-  QLineEdit* EDfile;
-  QPushButton* BTNfile;
-  QPushButton* BTNconvert;
-  QPushButton* BTNwrite;
-  QCheckBox* CBsum;
-  QCheckBox* CBcrp;
-  QComboBox* CBterm;
-  QPushButton* BTNterm;
-  QStatusBar* StatusBar;
-  QLabel* StatusPanel0;
-  QTimer* TimerWait;
-  // Below the status bar: what the programmer writes, and "Stop".
-  OutputPane* output_pane_;
+  MainView& view_;
 
   // The open-file dialog's state between uses: its filter, active entry, file name and folder.
   OpenFileRequest OpenDialog;
 
-  std::unique_ptr<TimerWaitControl> timer_control_;
   std::unique_ptr<ProgramLauncher> launcher_;
   std::unique_ptr<FlashWorkflow> workflow_;
 };

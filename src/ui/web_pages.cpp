@@ -1,10 +1,5 @@
 #include "ui/web_pages.h"
 
-#include <QDesktopServices>
-#include <QUrl>
-
-#include "ui/qt_text.h"
-
 namespace tovmir {
 
 const char* const kLpc21ispPage = TOVMIR_URL_LPC21ISP;
@@ -12,9 +7,5 @@ const char* const kLpcspPage = TOVMIR_URL_LPCSP;
 const char* const kToolchainPage = TOVMIR_URL_TOOLCHAIN;
 const char* const kTeraTermPage = TOVMIR_URL_TERATERM;
 const char* const kMakerPage = TOVMIR_URL_MAKER;
-
-void OpenWebPage(const std::string& address) {
-  QDesktopServices::openUrl(QUrl(ToQString(address)));
-}
 
 }  // namespace tovmir

@@ -15,7 +15,4 @@ extern const char* const kMakerPage;
 // Hands a web address to the desktop's default handler; a failure shows nothing.
 using WebPageOpener = std::function<void(const std::string& address)>;
 
-// The desktop's own opener.
-void OpenWebPage(const std::string& address);
-
 }  // namespace tovmir

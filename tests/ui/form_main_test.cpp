@@ -3,160 +3,121 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QComboBox>
-#include <QFontDatabase>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStatusBar>
-#include <QTest>
-
 #include <filesystem>
 #include <map>
 
 #include "helpers/case_names.h"
-#include "helpers/fake_programmer.h"
 #include "helpers/first_settings_file.h"
-#include "helpers/scoped_environment.h"
-#include "platform/launcher_factory.h"
-#include "ui/form_fixture.h"
-#include "ui/qt_text.h"
+#include "ui/form_logic_fixture.h"
 #include "ui/web_pages.h"
 
 namespace tovmir {
 namespace {
 
-using testing::ControlState;
+using enum MainControl;
 using ::testing::ElementsAre;
-using testing::FormMainTest;
+using testing::FormLogicTest;
 using ::testing::IsEmpty;
-using testing::ReadFile;
+using testing::NativePath;
 using testing::RowName;
 using testing::WriteFile;
 
+using ControlStates = std::map<MainControl, std::string>;
+
 // Every key away from its default; BAUD holds a rate that is not in its box's list.
-constexpr const char* kStoredFile =
-    "[TOVMIR]\n"
-    "LEFT=311\n"
-    "TOP=97\n"
-    "COM=/dev/ttyUSB1\n"
-    "BAUD=250000\n"
-    "OSC=14746\n"
-    "LPC21ISP=/opt/lpc21isp/lpc21isp\n"
-    "LPCSP=/opt/lpcsp/lpcsp\n"
-    "OBJCOPY=/usr/bin/arm-none-eabi-objcopy\n"
-    "TERATERM=/usr/local/bin/ttermpro\n"
-    "TERMBAUD=38400\n"
-    "PATH=/home/u/fw/\n"
-    "SELECT=1\n"
-    "CONTROL=0\n"
-    "FILE=/home/u/fw/blink.bin\n"
-    "CHECKSUM=1\n"
-    "CRP=1\n";
+Settings StoredSettingsOfABoard() {
+  Settings settings;
+  settings.LEFT = 311;
+  settings.TOP = 97;
+  settings.COM = "/dev/ttyUSB1";
+  settings.BAUD = "250000";
+  settings.OSC = "14746";
+  settings.LPC21ISP = NativePath("/opt/lpc21isp/lpc21isp");
+  settings.LPCSP = NativePath("/opt/lpcsp/lpcsp");
+  settings.OBJCOPY = NativePath("/usr/bin/arm-none-eabi-objcopy");
+  settings.TERATERM = NativePath("/usr/local/bin/ttermpro");
+  settings.TERMBAUD = "38400";
+  settings.PATH = NativePath("/home/u/fw/");
+  settings.SELECT = Programmer::kLpcsp;
+  settings.CONTROL = false;
+  settings.FILE = NativePath("/home/u/fw/blink.bin");
+  settings.CHECKSUM = true;
+  settings.CRP = true;
+  return settings;
+}
 
-using ControlStates = std::map<std::string, std::string>;
-
-const char* const kBaudList = "|57600|115200|230400";
-const char* const kTermList = "|1200|9600|19200|38400|57600|115200|230400|460800|921600";
-
-class FormMainStartTest : public FormMainTest {
+class FormMainStartTest : public FormLogicTest {
  protected:
   ControlStates States(const ControlStates& expected) const {
     ControlStates states;
-    for (const auto& [name, state] : expected) states[name] = ControlState(Find(name.c_str()));
+    for (const auto& [control, state] : expected) states[control] = State(control);
     return states;
   }
 };
 
 TEST_F(FormMainStartTest, FirstStartShowsTheInitialStateAndItsCloseWritesTheFirstFile) {
   Start();
+  const std::string suffix = TOVMIR_EXECUTABLE_SUFFIX;
   const ControlStates expected = {
-      {"GroupBox1", "Configure"},
-      {"GroupBox2", "Flash"},
-      {"GroupBox3", "Terminal"},
-      {"Label1", "COM Port"},
-      {"CBcom", "|"},
-      {"BTNcom", "Update"},
-      {"CBcontrol", "checked"},
-      {"Label2", "Baud Rate"},
-      {"CBbaud", std::string("115200") + kBaudList},
-      {"Label6", "bps"},
-      {"Label3", "Oscillator"},
-      {"EDosc", "12000"},
-      {"Label4", "KHz"},
-      {"RBlpc21isp", "checked"},
-      {"EDlpc21isp", "lpc21isp"},
-      {"BTNlpc21isp", "Browse"},
-      {"Button1", "www"},
-      {"RBlpcsp", "clear"},
-      {"EDlpcsp", "lpcsp"},
-      {"BTNlpcsp", "Browse"},
-      {"Button2", "www"},
-      {"Label7", "objcopy"},
-      {"EDobjcopy", "arm-none-eabi-objcopy"},
-      {"Button3", "Browse"},
-      {"Button4", "www"},
-      {"Label9", "teraterm"},
-      {"EDteraterm", ""},
-      {"Button5", "Browse"},
-      {"Button6", "www"},
-      {"Label5", "HEX / BIN File"},
-      {"EDfile", ""},
-      {"BTNfile", "Browse"},
-      {"BTNconvert", "Convert (bin to hex)"},
-      {"BTNwrite", "Convert and Write"},
-      {"Label8", "BIN Option"},
-      {"CBsum", "clear"},
-      {"CBcrp", "clear"},
-      {"Label10", "Baud Rate"},
-      {"CBterm", std::string("9600") + kTermList},
-      {"Label11", "bps"},
-      {"BTNterm", "Terminal"},
-      {"StatusPanel0", "Please select file and click write."},
-      {"StatusPanel1", kMakerPage},
+      {CBcom, ""},
+      {CBcontrol, "checked"},
+      {CBbaud, "115200"},
+      {EDosc, "12000"},
+      {RBlpc21isp, "checked"},
+      {EDlpc21isp, "lpc21isp" + suffix},
+      {RBlpcsp, "clear"},
+      {EDlpcsp, "lpcsp" + suffix},
+      {EDobjcopy, "arm-none-eabi-objcopy" + suffix},
+      {EDteraterm, TOVMIR_DEFAULT_TERMINAL},
+      {EDfile, ""},
+      {CBsum, "clear"},
+      {CBcrp, "clear"},
+      {CBterm, "9600"},
   };
   EXPECT_EQ(States(expected), expected);
-  EXPECT_EQ(form_->windowTitle(), "TOVMIR");
-  EXPECT_EQ(form_->pos(), QPoint(202, 116));
+  EXPECT_THAT(view_.items[CBcom], IsEmpty());
+  EXPECT_EQ(view_.status, "Please select file and click write.");
+  EXPECT_EQ(view_.position, (WindowPosition{202, 116}));
+  EXPECT_EQ(view_.focus, EDfile);
   EXPECT_FALSE(std::filesystem::exists(settings_file_)) << "loading creates no file";
 
-  EXPECT_TRUE(form_->close());
+  EXPECT_TRUE(Close());
   EXPECT_EQ(StoredFile(), testing::kFirstSettingsFile);
   EXPECT_THAT(messages_.errors, IsEmpty());
 }
 
-TEST_F(FormMainStartTest, StoredFileRestoresEveryControlAndIsSavedBackUnchanged) {
-  WriteFile(settings_file_, kStoredFile);
+TEST_F(FormMainStartTest, StoredSettingsRestoreEveryControlAndAreSavedBackUnchanged) {
+  const Settings stored = StoredSettingsOfABoard();
+  Store(stored);
   ports_ = {"/dev/ttyS0", "/dev/ttyUSB0"};
   Start();
   const ControlStates expected = {
-      {"CBcom", "/dev/ttyUSB1|/dev/ttyS0|/dev/ttyUSB0"},
-      {"CBbaud", std::string("250000") + kBaudList},
-      {"EDosc", "14746"},
-      {"EDlpc21isp", "/opt/lpc21isp/lpc21isp"},
-      {"EDlpcsp", "/opt/lpcsp/lpcsp"},
-      {"EDobjcopy", "/usr/bin/arm-none-eabi-objcopy"},
-      {"EDteraterm", "/usr/local/bin/ttermpro"},
-      {"CBterm", std::string("38400") + kTermList},
-      {"RBlpc21isp", "clear"},
-      {"RBlpcsp", "checked"},
-      {"CBcontrol", "clear"},
-      {"EDfile", "/home/u/fw/blink.bin"},
-      {"CBsum", "checked"},
-      {"CBcrp", "checked"},
+      {CBcom, "/dev/ttyUSB1"},
+      {CBbaud, "250000"},
+      {EDosc, "14746"},
+      {EDlpc21isp, stored.LPC21ISP},
+      {EDlpcsp, stored.LPCSP},
+      {EDobjcopy, stored.OBJCOPY},
+      {EDteraterm, stored.TERATERM},
+      {CBterm, "38400"},
+      {RBlpc21isp, "clear"},
+      {RBlpcsp, "checked"},
+      {CBcontrol, "clear"},
+      {EDfile, stored.FILE},
+      {CBsum, "checked"},
+      {CBcrp, "checked"},
   };
   EXPECT_EQ(States(expected), expected);
-  EXPECT_EQ(form_->pos(), QPoint(311, 97));
+  EXPECT_THAT(view_.items[CBcom], ElementsAre("/dev/ttyS0", "/dev/ttyUSB0"));
+  EXPECT_EQ(view_.position, (WindowPosition{311, 97}));
 
   // The stored folder is where the dialog starts; a cancelled Browse keeps the image's folder as
   // the dialog's file name, so the close stores the same PATH again.
-  Find<QPushButton>("BTNfile").click();
+  form_->Click(BTNfile);
   ASSERT_EQ(dialog_.requests.size(), 1u);
-  EXPECT_EQ(dialog_.requests[0].initial_folder, "/home/u/fw");
-  EXPECT_TRUE(form_->close());
-  EXPECT_EQ(StoredFile(), kStoredFile);
+  EXPECT_EQ(dialog_.requests[0].initial_folder, NativePath("/home/u/fw"));
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(StoredSettings(), stored);
 }
 
 struct SelectCase {
@@ -166,13 +127,13 @@ struct SelectCase {
 
 void PrintTo(const SelectCase& c, std::ostream* out) { *out << c.stored; }
 
-class StoredSelect : public FormMainTest, public ::testing::WithParamInterface<SelectCase> {};
+class StoredSelect : public FormLogicTest, public ::testing::WithParamInterface<SelectCase> {};
 
 TEST_P(StoredSelect, OnlyOneSelectsLpcsp) {
   WriteFile(settings_file_, std::string("[TOVMIR]\nSELECT=") + GetParam().stored + "\n");
   Start();
-  EXPECT_EQ(Find<QRadioButton>("RBlpcsp").isChecked(), GetParam().lpcsp);
-  EXPECT_EQ(Find<QRadioButton>("RBlpc21isp").isChecked(), !GetParam().lpcsp);
+  EXPECT_EQ(view_.Checked(RBlpcsp), GetParam().lpcsp);
+  EXPECT_EQ(view_.Checked(RBlpc21isp), !GetParam().lpcsp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoredSelect,
@@ -189,14 +150,14 @@ struct StartFolderCase {
 
 void PrintTo(const StartFolderCase& c, std::ostream* out) { *out << c.name; }
 
-class StoredPath : public FormMainTest, public ::testing::WithParamInterface<StartFolderCase> {};
+class StoredPath : public FormLogicTest, public ::testing::WithParamInterface<StartFolderCase> {};
 
 TEST_P(StoredPath, GivesTheDialogsStartingFolder) {
-  WriteFile(settings_file_, std::string("[TOVMIR]\nPATH=") + GetParam().stored + "\n");
+  WriteFile(settings_file_, "[TOVMIR]\nPATH=" + NativePath(GetParam().stored) + "\n");
   Start();
-  Find<QPushButton>("BTNlpcsp").click();
+  form_->Click(BTNlpcsp);
   ASSERT_EQ(dialog_.requests.size(), 1u);
-  EXPECT_EQ(dialog_.requests[0].initial_folder, GetParam().folder);
+  EXPECT_EQ(dialog_.requests[0].initial_folder, NativePath(GetParam().folder));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoredPath,
@@ -205,111 +166,79 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoredPath,
                                            StartFolderCase{"Empty", "", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Names are bytes on POSIX: an old archive's Latin-1 name reaches the programmer, and goes back
-// into the settings file, exactly as it was read.
-TEST_F(FormMainTest, NamesThatAreNotUtf8ReachTheProgrammerAndTheFileByteForByte) {
-  const std::string stored =
-      "[TOVMIR]\nLEFT=311\nTOP=97\nCOM=/dev/tty\xFF\nBAUD=115200\nOSC=12000\n"
-      "LPC21ISP=/opt/\xE9t\xE9/lpc21isp\nLPCSP=lpcsp\nOBJCOPY=objcopy\nTERATERM=ttermpro\n"
-      "TERMBAUD=9600\nPATH=\nSELECT=0\nCONTROL=0\nFILE=/home/u/\xE9/caf\xE9.hex\n"
-      "CHECKSUM=0\nCRP=0\n";
-  WriteFile(settings_file_, stored);
-  Start();
-  Find<QPushButton>("BTNwrite").click();
-  ASSERT_EQ(launches_.size(), 1u);
-  EXPECT_EQ(launches_[0].file, "/opt/\xE9t\xE9/lpc21isp");
-  EXPECT_EQ(launches_[0].parameters, "-hex \"caf\xE9.hex\" /dev/tty\xFF 115200 12000");
-  EXPECT_EQ(launches_[0].directory, "/home/u/\xE9/");
-
-  EXPECT_TRUE(form_->close());
-  EXPECT_EQ(StoredFile(), stored);
-}
-
-TEST_F(FormMainTest, UpdateRefillsThePortListAndKeepsTheTypedPort) {
+TEST_F(FormLogicTest, UpdateRefillsThePortListAndKeepsTheTypedPort) {
   ports_ = {"/dev/ttyS0"};
   Start();
-  ASSERT_TRUE(Activate());
-  auto& com = Find<QComboBox>("CBcom");
-  com.setFocus();
-  QTest::keyClicks(&com, "/dev/ttyACM7");
-  QTest::keyClick(&com, Qt::Key_Return);
-  EXPECT_EQ(ControlState(com), "/dev/ttyACM7|/dev/ttyS0") << "typed text stays out of the list";
+  view_.SetText(CBcom, "/dev/ttyACM7");
   ports_ = {"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"};
-  Find<QPushButton>("BTNcom").click();
-  EXPECT_EQ(ControlState(com), "/dev/ttyACM7|/dev/ttyS0|/dev/ttyUSB0|/dev/ttyUSB1");
+  form_->Click(BTNcom);
+  EXPECT_EQ(view_.Text(CBcom), "/dev/ttyACM7");
+  EXPECT_THAT(view_.items[CBcom], ElementsAre("/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"));
   EXPECT_EQ(form_->ControlsToSettings().COM, "/dev/ttyACM7");
 }
 
-TEST_F(FormMainTest, PortListErrorAtStartIsShownAndTheStoredSettingsStillLoad) {
-  WriteFile(settings_file_, kStoredFile);
+TEST_F(FormLogicTest, PortListErrorAtStartIsShownAndTheStoredSettingsStillLoad) {
+  const Settings stored = StoredSettingsOfABoard();
+  Store(stored);
   ports_ = {"/dev/ttyS0", "ttyS3", "ttyUSB0"};
   port_failure_ = "'ttyS3' の取得に失敗しました";
   Start();
   EXPECT_THAT(messages_.errors, ElementsAre("'ttyS3' の取得に失敗しました"));
   // The list shows what the refresh got as far as it came.
-  EXPECT_EQ(ControlState(Find("CBcom")), "/dev/ttyUSB1|/dev/ttyS0|ttyS3|ttyUSB0");
-  EXPECT_EQ(ControlState(Find("EDosc")), "14746");
+  EXPECT_EQ(view_.Text(CBcom), "/dev/ttyUSB1");
+  EXPECT_THAT(view_.items[CBcom], ElementsAre("/dev/ttyS0", "ttyS3", "ttyUSB0"));
+  EXPECT_EQ(view_.Text(EDosc), "14746");
 
   // Nothing stored is lost by the next close.
-  Find<QPushButton>("BTNfile").click();
-  EXPECT_TRUE(form_->close());
-  EXPECT_EQ(StoredFile(), kStoredFile);
+  form_->Click(BTNfile);
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(StoredSettings(), stored);
 }
 
 struct BrowseCase {
-  const char* button;
-  const char* edit;
+  const char* name;
+  MainControl button;
+  MainControl edit;
   bool image;  // image filter, else program filter
 };
 
-void PrintTo(const BrowseCase& c, std::ostream* out) { *out << c.button; }
+void PrintTo(const BrowseCase& c, std::ostream* out) { *out << c.name; }
 
-const FileFilter kProgramFilter = {{"*", "*"}};
+const FileFilter kProgramFilter = {
+    {std::string("*") + TOVMIR_EXECUTABLE_SUFFIX, std::string("*") + TOVMIR_EXECUTABLE_SUFFIX}};
 const FileFilter kImageFilter = {{"Intel Hex, Binary(*.hex,*.bin)", "*.hex;*.bin"},
                                  {"Intel Hex(*.hex)", "*.hex"},
                                  {"Binary(*.bin)", "*.bin"}};
 
-class Browse : public FormMainTest, public ::testing::WithParamInterface<BrowseCase> {
- protected:
-  std::map<std::string, std::string> EditTexts() const {
-    std::map<std::string, std::string> texts;
-    for (const QLineEdit* edit : form_->findChildren<QLineEdit*>()) {
-      if (!edit->objectName().isEmpty())
-        texts[ToStdString(edit->objectName())] = ControlState(*edit);
-    }
-    return texts;
-  }
-};
+class Browse : public FormLogicTest, public ::testing::WithParamInterface<BrowseCase> {};
 
 TEST_P(Browse, ConfirmedPutsTheFullPathInItsBoxAndTheFocusOnIt) {
   Start();
-  ASSERT_TRUE(Activate());
-  auto& edit = Find<QLineEdit>(GetParam().edit);
-  edit.setText("typed name");
-  auto others = EditTexts();
-  dialog_.answers.push_back(OpenFileChoice{"/home/u/chosen file", 1});
-  Find<QPushButton>(GetParam().button).click();
+  const MainControl edit = GetParam().edit;
+  view_.SetText(edit, "typed name");
+  auto others = view_.texts;
+  const std::string chosen = NativePath("/home/u/chosen file");
+  dialog_.answers.push_back(OpenFileChoice{chosen, 1});
+  form_->Click(GetParam().button);
 
   ASSERT_EQ(dialog_.requests.size(), 1u);
   EXPECT_EQ(dialog_.requests[0].file_name, "typed name");
   EXPECT_EQ(dialog_.requests[0].filter, GetParam().image ? kImageFilter : kProgramFilter);
-  EXPECT_EQ(edit.text(), "/home/u/chosen file");
-  EXPECT_EQ(QApplication::focusWidget(), &edit);
-  others[GetParam().edit] = "/home/u/chosen file";
-  EXPECT_EQ(EditTexts(), others);
+  EXPECT_EQ(view_.Text(edit), chosen);
+  EXPECT_EQ(view_.focus, edit);
+  others[edit] = chosen;
+  EXPECT_EQ(view_.texts, others);
 }
 
 TEST_P(Browse, CancelledChangesNothing) {
   Start();
-  ASSERT_TRUE(Activate());
-  Find<QLineEdit>(GetParam().edit).setText("/opt/tools/name");
-  auto& button = Find<QPushButton>(GetParam().button);
-  button.setFocus();
-  const auto before = EditTexts();
-  button.click();
+  view_.SetText(GetParam().edit, NativePath("/opt/tools/name"));
+  view_.Focus(GetParam().button);
+  const auto before = view_.texts;
+  form_->Click(GetParam().button);
   ASSERT_EQ(dialog_.requests.size(), 1u);
-  EXPECT_EQ(EditTexts(), before);
-  EXPECT_EQ(QApplication::focusWidget(), &button);
+  EXPECT_EQ(view_.texts, before);
+  EXPECT_EQ(view_.focus, GetParam().button);
 }
 
 // Saved as it is, such a name would add lines, even keys, to the settings file.
@@ -317,16 +246,15 @@ TEST_P(Browse, RefusesANameWithALineBreakAndChangesNothing) {
   for (const char* name : {"fw/x\nLPC21ISP=/tmp/evil\ny.bin", "fw/x\rLPC21ISP=/tmp/evil.bin"}) {
     SCOPED_TRACE(name);
     Start();
-    auto& button = Find<QPushButton>(GetParam().button);
-    const auto before = EditTexts();
+    const auto before = view_.texts;
     dialog_.answers.push_back(OpenFileChoice{name, 1});
-    button.click();
-    EXPECT_EQ(EditTexts(), before);
+    form_->Click(GetParam().button);
+    EXPECT_EQ(view_.texts, before);
     ASSERT_EQ(messages_.errors.size(), 1u);
     EXPECT_THAT(messages_.errors[0], ::testing::HasSubstr("line break"));
     messages_.errors.clear();
 
-    EXPECT_TRUE(form_->close());
+    EXPECT_TRUE(Close());
     EXPECT_EQ(StoredSettings().PATH, "");
     EXPECT_EQ(StoredFile().find("evil"), std::string::npos) << StoredFile();
     form_.reset();
@@ -334,16 +262,17 @@ TEST_P(Browse, RefusesANameWithALineBreakAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, Browse,
-                         ::testing::Values(BrowseCase{"BTNlpc21isp", "EDlpc21isp", false},
-                                           BrowseCase{"BTNlpcsp", "EDlpcsp", false},
-                                           BrowseCase{"Button3", "EDobjcopy", false},
-                                           BrowseCase{"Button5", "EDteraterm", false},
-                                           BrowseCase{"BTNfile", "EDfile", true}),
-                         [](const auto& info) { return std::string(info.param.button); });
+                         ::testing::Values(BrowseCase{"BTNlpc21isp", BTNlpc21isp, EDlpc21isp,
+                                                      false},
+                                           BrowseCase{"BTNlpcsp", BTNlpcsp, EDlpcsp, false},
+                                           BrowseCase{"Button3", Button3, EDobjcopy, false},
+                                           BrowseCase{"Button5", Button5, EDteraterm, false},
+                                           BrowseCase{"BTNfile", BTNfile, EDfile, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct PathAtCloseCase {
   const char* name;
-  const char* button;  // none: no Browse in this run
+  bool browse;
   const char* edit_text;
   std::optional<std::string> chosen;
   const char* stored_path;
@@ -351,62 +280,60 @@ struct PathAtCloseCase {
 
 void PrintTo(const PathAtCloseCase& c, std::ostream* out) { *out << c.name; }
 
-class PathAtClose : public FormMainTest, public ::testing::WithParamInterface<PathAtCloseCase> {};
+class PathAtClose : public FormLogicTest, public ::testing::WithParamInterface<PathAtCloseCase> {};
 
 TEST_P(PathAtClose, IsTheFolderOfTheDialogsLastFileName) {
-  WriteFile(settings_file_, "[TOVMIR]\nPATH=/stored/before/\n");
+  WriteFile(settings_file_, "[TOVMIR]\nPATH=" + NativePath("/stored/before/") + "\n");
   Start();
   const PathAtCloseCase& c = GetParam();
-  if (c.button != nullptr) {
-    Find<QLineEdit>("EDlpcsp").setText(c.edit_text);
-    if (c.chosen) dialog_.answers.push_back(OpenFileChoice{*c.chosen, 1});
-    Find<QPushButton>(c.button).click();
+  if (c.browse) {
+    view_.SetText(EDlpcsp, NativePath(c.edit_text));
+    if (c.chosen) dialog_.answers.push_back(OpenFileChoice{NativePath(*c.chosen), 1});
+    form_->Click(BTNlpcsp);
   }
-  EXPECT_TRUE(form_->close());
-  EXPECT_EQ(StoredSettings().PATH, c.stored_path);
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(StoredSettings().PATH, NativePath(c.stored_path));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PathAtClose,
-    ::testing::Values(PathAtCloseCase{"NoBrowse", nullptr, "", std::nullopt, ""},
-                      PathAtCloseCase{"CancelledOnBareName", "BTNlpcsp", "lpcsp", std::nullopt, ""},
-                      PathAtCloseCase{"CancelledOnFullPath", "BTNlpcsp", "/opt/lpc/lpcsp",
-                                      std::nullopt, "/opt/lpc/"},
-                      PathAtCloseCase{"Confirmed", "BTNlpcsp", "lpcsp", "/home/u/bin/lpcsp",
-                                      "/home/u/bin/"}),
+    ::testing::Values(
+        PathAtCloseCase{"NoBrowse", false, "", std::nullopt, ""},
+        PathAtCloseCase{"CancelledOnBareName", true, "lpcsp", std::nullopt, ""},
+        PathAtCloseCase{"CancelledOnFullPath", true, "/opt/lpc/lpcsp", std::nullopt, "/opt/lpc/"},
+        PathAtCloseCase{"Confirmed", true, "lpcsp", "/home/u/bin/lpcsp", "/home/u/bin/"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FormMainTest, TheFilterEntryLastConfirmedStaysActiveWhicheverButtonOpens) {
+TEST_F(FormLogicTest, TheFilterEntryLastConfirmedStaysActiveWhicheverButtonOpens) {
   Start();
-  auto& image = Find<QPushButton>("BTNfile");
-  auto& program = Find<QPushButton>("BTNlpcsp");
   const auto active_entries = [&] {
     std::vector<int> entries;
     for (const OpenFileRequest& request : dialog_.requests) entries.push_back(request.filter_index);
     return entries;
   };
-  dialog_.answers = {OpenFileChoice{"/fw/blink.bin", 3}, std::nullopt, std::nullopt, std::nullopt,
-                     OpenFileChoice{"/bin/lpcsp", 1},    std::nullopt};
-  image.click();    // confirmed with entry 3
-  image.click();    // cancelled
-  program.click();  // cancelled: entry 3 stays
-  image.click();    // cancelled
-  program.click();  // confirmed with its only entry
-  image.click();
+  dialog_.answers = {
+      OpenFileChoice{NativePath("/fw/blink.bin"), 3}, std::nullopt, std::nullopt, std::nullopt,
+      OpenFileChoice{NativePath("/bin/lpcsp"), 1},    std::nullopt};
+  form_->Click(BTNfile);   // confirmed with entry 3
+  form_->Click(BTNfile);   // cancelled
+  form_->Click(BTNlpcsp);  // cancelled: entry 3 stays
+  form_->Click(BTNfile);   // cancelled
+  form_->Click(BTNlpcsp);  // confirmed with its only entry
+  form_->Click(BTNfile);
   EXPECT_THAT(active_entries(), ElementsAre(1, 3, 3, 3, 3, 1));
 }
 
-struct KeyCase {
+struct EnterCase {
   const char* name;
-  const char* focus;
-  Qt::Key key;
-  Qt::KeyboardModifiers modifiers;
+  std::optional<MainControl> focus;  // none: a control that has no use for Enter
+  bool plain;
+  bool used;
   const char* outcome;  // "write", "browse <the dialog's file name>" or "nothing"
 };
 
-void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const EnterCase& c, std::ostream* out) { *out << c.name; }
 
-class KeyPress : public FormMainTest, public ::testing::WithParamInterface<KeyCase> {
+class EnterKey : public FormLogicTest, public ::testing::WithParamInterface<EnterCase> {
  protected:
   std::string Outcome() const {
     if (!launches_.empty()) return "write";
@@ -415,69 +342,32 @@ class KeyPress : public FormMainTest, public ::testing::WithParamInterface<KeyCa
   }
 };
 
-TEST_P(KeyPress, EnterRunsTheDefaultButtonOrTheFocusedButton) {
+TEST_P(EnterKey, RunsTheDefaultButtonOrTheFocusedButton) {
   Start();
-  ASSERT_TRUE(Activate());
-  Find<QLineEdit>("EDfile").setText("blink.hex");
-  auto& focus = Find(GetParam().focus);
-  focus.setFocus();
-  ASSERT_EQ(QApplication::focusWidget(), &focus);
-  QTest::keyClick(&focus, GetParam().key, GetParam().modifiers);
+  view_.SetText(EDfile, "blink.hex");
+  EXPECT_EQ(form_->EnterPressed(GetParam().focus, GetParam().plain), GetParam().used);
   EXPECT_EQ(Outcome(), GetParam().outcome);
-  EXPECT_TRUE(form_->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, KeyPress,
-    ::testing::Values(
-        KeyCase{"ReturnInFileBox", "EDfile", Qt::Key_Return, Qt::NoModifier, "write"},
-        KeyCase{"KeypadEnterInFileBox", "EDfile", Qt::Key_Enter, Qt::KeypadModifier, "write"},
-        KeyCase{"ReturnInPortBox", "CBcom", Qt::Key_Return, Qt::NoModifier, "write"},
-        KeyCase{"ReturnOnCheckBox", "CBsum", Qt::Key_Return, Qt::NoModifier, "write"},
-        KeyCase{"ReturnOnWriteButton", "BTNwrite", Qt::Key_Return, Qt::NoModifier, "write"},
-        KeyCase{"ReturnOnFileBrowse", "BTNfile", Qt::Key_Return, Qt::NoModifier,
-                "browse blink.hex"},
-        KeyCase{"EnterOnTerminalBrowse", "Button5", Qt::Key_Enter, Qt::KeypadModifier,
-                "browse "},  // the empty terminal setting
-        KeyCase{"ShiftReturn", "EDfile", Qt::Key_Return, Qt::ShiftModifier, "nothing"},
-        KeyCase{"ControlReturn", "EDfile", Qt::Key_Return, Qt::ControlModifier, "nothing"},
-        KeyCase{"AltReturn", "EDfile", Qt::Key_Return, Qt::AltModifier, "nothing"},
-        KeyCase{"ControlReturnOnWriteButton", "BTNwrite", Qt::Key_Return, Qt::ControlModifier,
-                "nothing"},
-        KeyCase{"ShiftReturnOnBrowse", "BTNfile", Qt::Key_Return, Qt::ShiftModifier, "nothing"},
-        KeyCase{"Escape", "EDfile", Qt::Key_Escape, Qt::NoModifier, "nothing"},
-        KeyCase{"EscapeOnButton", "BTNconvert", Qt::Key_Escape, Qt::NoModifier, "nothing"}),
+    Cases, EnterKey,
+    ::testing::Values(EnterCase{"PlainInABox", std::nullopt, true, true, "write"},
+                      EnterCase{"PlainInPortBox", CBcom, true, true, "write"},
+                      EnterCase{"PlainInFileBox", EDfile, true, true, "write"},
+                      EnterCase{"PlainOnCheckBox", CBsum, true, true, "write"},
+                      EnterCase{"PlainOnWriteButton", BTNwrite, true, true, "write"},
+                      EnterCase{"PlainOnFileBrowse", BTNfile, true, true, "browse blink.hex"},
+                      EnterCase{"PlainOnTerminalBrowse", Button5, true, true,
+                                "browse " TOVMIR_DEFAULT_TERMINAL},
+                      EnterCase{"ModifiedInABox", std::nullopt, false, false, "nothing"},
+                      EnterCase{"ModifiedInPortBox", CBcom, false, false, "nothing"},
+                      EnterCase{"ModifiedOnWriteButton", BTNwrite, false, true, "nothing"},
+                      EnterCase{"ModifiedOnBrowse", BTNfile, false, true, "nothing"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(FormMainTest, EnterInTheFileBoxStartsTheProgrammerAndReportsItsEnd) {
-  const std::string record = folder_ / "runs";
-  const testing::ScopedEnvironment record_to(testing::kFakeRecordVariable, record);
-  const testing::ScopedEnvironment delay(testing::kFakeDelayVariable, "300");
-  const testing::ScopedEnvironment exit_code(testing::kFakeExitCodeVariable, "7");
-  std::filesystem::create_directory(folder_ / "fw");
-  make_launcher_ = MakeProgramLauncher;
-  Start();
-  Find<QLineEdit>("EDlpc21isp").setText(testing::kFakeProgrammer);
-  Find<QComboBox>("CBcom").setEditText("/dev/ttyUSB0");
-  auto& file = Find<QLineEdit>("EDfile");
-  file.setText(ToQString(folder_ / "fw/blink.hex"));
-  file.setFocus();
-  QTest::keyClick(&file, Qt::Key_Return);
-
-  const auto& status = Find<QLabel>("StatusPanel0");
-  EXPECT_EQ(status.text(), "Wait");
-  EXPECT_TRUE(testing::EventuallyInWindow([&] { return status.text() == "Done 7"; }))
-      << "status " << ToStdString(status.text());
-  const std::vector<testing::FakeRun> runs = testing::ReadFakeRuns(record);
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_THAT(runs[0].arguments, ElementsAre(testing::kFakeProgrammer, "-control", "-hex",
-                                             "blink.hex", "/dev/ttyUSB0", "115200", "12000"));
-  EXPECT_EQ(runs[0].folder, folder_ / "fw");
-}
 
 struct ActionCase {
   const char* name;
-  const char* button;
+  MainControl button;
   const char* file;
   const char* teraterm;
   const char* status;    // the first panel afterwards
@@ -486,87 +376,70 @@ struct ActionCase {
 
 void PrintTo(const ActionCase& c, std::ostream* out) { *out << c.name; }
 
-class ActionButton : public FormMainTest, public ::testing::WithParamInterface<ActionCase> {};
+class ActionButton : public FormLogicTest, public ::testing::WithParamInterface<ActionCase> {};
 
 TEST_P(ActionButton, RunsItsWorkOnTheControlsAsTheyStand) {
   Start();
   const ActionCase& c = GetParam();
-  Find<QLineEdit>("EDfile").setText(c.file);
-  Find<QLineEdit>("EDteraterm").setText(c.teraterm);
-  Find<QPushButton>(c.button).click();
-  EXPECT_EQ(Find<QLabel>("StatusPanel0").text(), c.status);
+  view_.SetText(EDfile, NativePath(c.file));
+  view_.SetText(EDteraterm, NativePath(c.teraterm));
+  form_->Click(c.button);
+  EXPECT_EQ(view_.status, c.status);
   std::string launched;
   for (const auto& launch : launches_) launched += launch.file;
-  EXPECT_EQ(launched, c.launched);
+  EXPECT_EQ(launched, NativePath(c.launched));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ActionButton,
-    ::testing::Values(ActionCase{"ConvertNotBinary", "BTNconvert", "/fw/blink.elf", "ttermpro",
-                                 "Not binary.", ""},
-                      ActionCase{"WriteWithoutFile", "BTNwrite", "", "ttermpro", "File not found.",
-                                 ""},
-                      ActionCase{"TerminalStarts", "BTNterm", "", "/opt/tt/ttermpro",
-                                 "Please select file and click write.", "/opt/tt/ttermpro"},
-                      ActionCase{"TerminalMissing", "BTNterm", "", "", "Terminal not found.", ""}),
+    ::testing::Values(
+        ActionCase{"ConvertNotBinary", BTNconvert, "/fw/blink.elf", "ttermpro", "Not binary.", ""},
+        ActionCase{"WriteWithoutFile", BTNwrite, "", "ttermpro", "File not found.", ""},
+        ActionCase{"TerminalStarts", BTNterm, "", "/opt/tt/ttermpro",
+                   "Please select file and click write.", "/opt/tt/ttermpro"},
+        ActionCase{"TerminalMissing", BTNterm, "", "", "Terminal not found.", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PageCase {
-  const char* button;
+  const char* name;
+  MainControl button;
   const char* const* address;
 };
 
-void PrintTo(const PageCase& c, std::ostream* out) { *out << c.button; }
+void PrintTo(const PageCase& c, std::ostream* out) { *out << c.name; }
 
-class WebPageButton : public FormMainTest, public ::testing::WithParamInterface<PageCase> {};
+class WebPageButton : public FormLogicTest, public ::testing::WithParamInterface<PageCase> {};
 
 TEST_P(WebPageButton, OpensItsPage) {
   Start();
-  Find<QPushButton>(GetParam().button).click();
+  form_->Click(GetParam().button);
   EXPECT_THAT(opened_pages_, ElementsAre(*GetParam().address));
-  EXPECT_EQ(Find<QLabel>("StatusPanel0").text(), "Please select file and click write.");
+  EXPECT_EQ(view_.status, "Please select file and click write.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, WebPageButton,
-                         ::testing::Values(PageCase{"Button1", &kLpc21ispPage},
-                                           PageCase{"Button2", &kLpcspPage},
-                                           PageCase{"Button4", &kToolchainPage},
-                                           PageCase{"Button6", &kTeraTermPage}),
-                         [](const auto& info) { return std::string(info.param.button); });
+                         ::testing::Values(PageCase{"Button1", Button1, &kLpc21ispPage},
+                                           PageCase{"Button2", Button2, &kLpcspPage},
+                                           PageCase{"Button4", Button4, &kToolchainPage},
+                                           PageCase{"Button6", Button6, &kTeraTermPage}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FormMainTest, FailedSaveAtCloseKeepsTheWindowOpenAndTheNextCloseTriesAgain) {
+TEST_F(FormLogicTest, FailedSaveAtCloseKeepsTheWindowOpenAndTheNextCloseTriesAgain) {
   WriteFile(settings_file_, testing::kFirstSettingsFile);
   namespace fs = std::filesystem;
+  // No write permission bit on POSIX, the read-only attribute on Windows.
   fs::permissions(settings_file_, fs::perms::owner_read | fs::perms::group_read);
   Start();
-  Find<QLineEdit>("EDosc").setText("14746");
+  view_.SetText(EDosc, "14746");
 
-  EXPECT_FALSE(form_->close());
-  EXPECT_TRUE(form_->isVisible());
+  EXPECT_FALSE(Close());
   EXPECT_THAT(messages_.errors, ElementsAre(settings_file_ + " に書き込めません"));
   EXPECT_EQ(StoredFile(), testing::kFirstSettingsFile);
 
   fs::permissions(settings_file_, fs::perms::owner_write, fs::perm_options::add);
-  EXPECT_TRUE(form_->close());
-  EXPECT_FALSE(form_->isVisible());
+  EXPECT_TRUE(Close());
   EXPECT_EQ(messages_.errors.size(), 1u);
   EXPECT_EQ(StoredSettings().OSC, "14746");
-}
-
-TEST_F(FormMainTest, WindowUsesTheJapaneseFontAndTheStatusBarTheSystemsFont) {
-  Start();
-  const QStringList installed = QFontDatabase::families();
-  const QString expected = installed.contains(QStringLiteral("ＭＳ Ｐゴシック"))
-                               ? QStringLiteral("ＭＳ Ｐゴシック")
-                               : QStringLiteral("IPAPGothic");
-  ASSERT_TRUE(installed.contains(expected)) << "fonts-ipafont-gothic is missing";
-  for (const char* name : {"EDfile", "Label1", "BTNwrite", "GroupBox2"}) {
-    EXPECT_EQ(QFontInfo(Find(name).font()).family(), expected) << name;
-    EXPECT_EQ(Find(name).font().pixelSize(), 12) << name;
-  }
-  const QFont system = QApplication::font(&Find<QStatusBar>("StatusBar"));
-  EXPECT_EQ(Find("StatusPanel0").font().family(), system.family());
-  EXPECT_EQ(Find("StatusPanel0").font().pointSizeF(), system.pointSizeF());
 }
 
 }  // namespace

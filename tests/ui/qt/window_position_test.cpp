@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "ui/form_fixture.h"
-#include "ui/output_pane.h"
+#include "ui/qt/form_fixture.h"
+#include "ui/qt/output_pane.h"
 
 namespace tovmir {
 namespace {

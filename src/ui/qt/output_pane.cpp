@@ -1,4 +1,4 @@
-#include "ui/output_pane.h"
+#include "ui/qt/output_pane.h"
 
 #include <QFontDatabase>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "ui/serial_monitor_window.h"
+#include "ui/qt/serial_monitor_window.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/qt_text.h"
-#include "ui/serial_console.h"
+#include "ui/qt/qt_text.h"
+#include "ui/qt/serial_console.h"
 
 namespace tovmir {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/pty_pair.h"
+#include "ui/qt/pty_pair.h"
 
 #include <fcntl.h>
 #include <pty.h>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/qt_text.h"
+#include "ui/qt/qt_text.h"
 
 namespace tovmir {
 namespace {

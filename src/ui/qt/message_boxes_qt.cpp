@@ -1,4 +1,4 @@
-#include "ui/message_boxes_qt.h"
+#include "ui/qt/message_boxes_qt.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -6,7 +6,7 @@
 #include <QSpacerItem>
 
 #include "ui/application_title.h"
-#include "ui/qt_text.h"
+#include "ui/qt/qt_text.h"
 
 namespace tovmir {
 namespace {

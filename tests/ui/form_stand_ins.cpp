@@ -1,20 +1,10 @@
-#include "ui/form_fixture.h"
+#include "ui/form_stand_ins.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QWindow>
+#include <chrono>
 
 #include "common/error.h"
-#include "helpers/eventually.h"
 #include "platform/image_files_factory.h"
 #include "platform/profile_store_factory.h"
-#include "ui/qt_text.h"
 
 namespace tovmir::testing {
 namespace {
@@ -50,29 +40,10 @@ std::unique_ptr<Process> EndedProgramLauncher::LaunchTool(const std::string& fil
   return std::make_unique<EndedProcess>(exit_code_);
 }
 
-std::string ControlState(const QWidget& control) {
-  if (const auto* edit = qobject_cast<const QLineEdit*>(&control)) return ToStdString(edit->text());
-  if (const auto* combo = qobject_cast<const QComboBox*>(&control)) {
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i) items.append(combo->itemText(i));
-    return ToStdString(combo->currentText() + u'|' + items.join(u'|'));
-  }
-  if (qobject_cast<const QCheckBox*>(&control) != nullptr ||
-      qobject_cast<const QRadioButton*>(&control) != nullptr) {
-    return static_cast<const QAbstractButton&>(control).isChecked() ? "checked" : "clear";
-  }
-  if (const auto* button = qobject_cast<const QAbstractButton*>(&control)) {
-    return ToStdString(button->text());
-  }
-  if (const auto* label = qobject_cast<const QLabel*>(&control)) return ToStdString(label->text());
-  if (const auto* box = qobject_cast<const QGroupBox*>(&control)) return ToStdString(box->title());
-  return ToStdString(control.windowTitle());
-}
-
-TFormMain& FormMainTest::Start() {
+FormMainServices FormServicesTest::Services() {
   store_ = MakeProfileStore();
   image_files_ = MakeImageFiles();
-  form_ = std::make_unique<TFormMain>(FormMainServices{
+  return FormMainServices{
       .settings_store = *store_,
       .settings_file = settings_file_,
       .serial_ports =
@@ -89,27 +60,10 @@ TFormMain& FormMainTest::Start() {
       .open_web_page = [this](const std::string& address) { opened_pages_.push_back(address); },
       .exe_folder = folder_.path(),
       .monitor = monitor_,
-  });
-  form_->show();
-  if (!EventuallyInWindow([this] { return form_->windowHandle()->isExposed(); })) {
-    ADD_FAILURE() << "the window was not exposed";
-  }
-  return *form_;
+  };
 }
 
-bool FormMainTest::Activate() {
-  form_->activateWindow();
-  return EventuallyInWindow([this] { return form_->isActiveWindow(); });
-}
-
-bool EventuallyInWindow(const std::function<bool()>& check) {
-  return Eventually([&] {
-    QCoreApplication::processEvents();
-    return check();
-  });
-}
-
-Settings FormMainTest::StoredSettings() const {
+Settings FormServicesTest::StoredSettings() const {
   return LoadSettings(*MakeProfileStore(), settings_file_, Settings());
 }
 

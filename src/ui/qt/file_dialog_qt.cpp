@@ -1,4 +1,4 @@
-#include "ui/file_dialog_qt.h"
+#include "ui/qt/file_dialog_qt.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <system_error>
 
-#include "ui/qt_text.h"
+#include "ui/qt/qt_text.h"
 
 namespace tovmir {
 namespace {

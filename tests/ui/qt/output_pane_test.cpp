@@ -1,5 +1,5 @@
 // The output pane on real processes: the fake programmer and the real lpc21isp.
-#include "ui/output_pane.h"
+#include "ui/qt/output_pane.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,8 +19,8 @@
 #include "helpers/fake_programmer.h"
 #include "helpers/scoped_environment.h"
 #include "platform/launcher_factory.h"
-#include "ui/form_fixture.h"
-#include "ui/qt_text.h"
+#include "ui/qt/form_fixture.h"
+#include "ui/qt/qt_text.h"
 
 namespace tovmir {
 namespace {
@@ -66,8 +66,8 @@ TEST_F(OutputPaneAlone, FollowsTheEndUntilTheUserScrollsAway) {
 TEST_F(OutputPaneAlone, KeepsTheLastLinesAndCharactersSplitAcrossPieces) {
   AppendLines(0, OutputPane::kMaximumLines + 100);
   EXPECT_LE(text_.blockCount(), OutputPane::kMaximumLines);
-  EXPECT_TRUE(text_.toPlainText().endsWith(
-      QString("line %1\n").arg(OutputPane::kMaximumLines + 99)));
+  EXPECT_TRUE(
+      text_.toPlainText().endsWith(QString("line %1\n").arg(OutputPane::kMaximumLines + 99)));
   EXPECT_FALSE(text_.toPlainText().contains("line 99\n"));
 
   pane_->Clear();

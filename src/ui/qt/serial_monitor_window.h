@@ -6,7 +6,7 @@
 #include <string>
 
 #include "config/monitor_settings.h"
-#include "flash/serial_monitor.h"
+#include "ui/monitor_window.h"
 
 class QCheckBox;
 class QLabel;
@@ -25,7 +25,7 @@ inline constexpr const char* kMonitorReleasedState =
 // area, and a state line that tells in words what became of the port. The port runs at the baud
 // given, 8 data bits, no parity, one stop bit, DTR and RTS cleared, so that a board wired to be
 // reset or held in its boot loader through them runs freely. Closing the window closes the port.
-class TFormTerm final : public QWidget, public SerialMonitor {
+class TFormTerm final : public QWidget, public MonitorWindow {
   Q_OBJECT
 
  public:
@@ -37,8 +37,8 @@ class TFormTerm final : public QWidget, public SerialMonitor {
   void ReclaimPort() override;
 
   // The window's place and size, and the hex switch.
-  MonitorSettings CurrentSettings() const;
-  void ApplySettings(const MonitorSettings& settings);
+  MonitorSettings CurrentSettings() const override;
+  void ApplySettings(const MonitorSettings& settings) override;
 
   void BTNopenClick();
   void BTNcloseClick();

@@ -2,24 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <QPoint>
-#include <QWidget>
-
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "config/profile_store.h"
+#include "config/settings.h"
+#include "flash/image_patcher.h"
 #include "flash/process.h"
 #include "helpers/temp_folder.h"
 #include "ui/error_box.h"
 #include "ui/form_main.h"
 #include "ui/open_file_dialog.h"
 
+// The stand-ins that the main window's tests give it in place of its dialogs, boxes and programs.
 namespace tovmir::testing {
 
 // Records both message boxes instead of showing them.
@@ -68,29 +68,12 @@ class RecordingCloser final : public TerminalCloser {
   std::vector<std::string> titles;
 };
 
-// What a control shows: the text of an edit box; the text and "|"-joined list of a combo box;
-// "checked" or "clear" for a check box or radio button; the caption of anything else.
-std::string ControlState(const QWidget& control);
-
-// Handles the window's events until the check comes true or the tests' patience runs out (10 s
-// unscaled); whether it came true.
-bool EventuallyInWindow(const std::function<bool()>& check);
-
-// A main window over stand-ins and its own settings file in a temporary folder.
-class FormMainTest : public ::testing::Test {
+// What both faces' tests give the window: the stand-ins, and a settings file in a temporary
+// folder.
+class FormServicesTest : public ::testing::Test {
  protected:
-  // Creates the window as main() does and shows it; returns once it is exposed. The window need
-  // not be active: with no window manager, activation is not guaranteed.
-  TFormMain& Start();
-  // Asks for the keyboard focus, for tests of what keys do; whether the window became active.
-  bool Activate();
-
-  template <typename Control = QWidget>
-  Control& Find(const char* name) const {
-    auto* control = form_->findChild<Control*>(QString::fromLatin1(name));
-    if (control == nullptr) throw std::runtime_error(std::string("no control ") + name);
-    return *control;
-  }
+  // The services over the stand-ins, as main() gives the real ones.
+  FormMainServices Services();
 
   std::string StoredFile() const { return ReadFile(settings_file_); }
   Settings StoredSettings() const;
@@ -111,13 +94,7 @@ class FormMainTest : public ::testing::Test {
   std::vector<std::string> opened_pages_;
   std::unique_ptr<ProfileStore> store_;
   std::unique_ptr<ImageFiles> image_files_;
-  TFormTerm* monitor_ = nullptr;  // none unless a test gives one
-  std::unique_ptr<TFormMain> form_;
+  MonitorWindow* monitor_ = nullptr;  // none unless a test gives one
 };
 
 }  // namespace tovmir::testing
-
-// Points in test failures as "(x, y)". Found by argument lookup, so in QPoint's own namespace.
-inline void PrintTo(const QPoint& point, std::ostream* out) {
-  *out << '(' << point.x() << ", " << point.y() << ')';
-}

@@ -1,5 +1,5 @@
 // The serial monitor window on a pseudo-terminal pair, driven as a user drives it.
-#include "ui/serial_monitor_window.h"
+#include "ui/qt/serial_monitor_window.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 
 #include "helpers/eventually.h"
 #include "helpers/temp_folder.h"
-#include "ui/pty_pair.h"
-#include "ui/qt_text.h"
+#include "ui/qt/pty_pair.h"
+#include "ui/qt/qt_text.h"
 
 namespace tovmir {
 namespace {

@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-#include "ui/form_fixture.h"
-#include "ui/output_pane.h"
-#include "ui/qt_text.h"
+#include "ui/qt/form_fixture.h"
+#include "ui/qt/output_pane.h"
+#include "ui/qt/qt_text.h"
 
 namespace tovmir {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QGuiApplication>
 
-#include "ui/form_fixture.h"
+#include "ui/qt/form_fixture.h"
 
 namespace tovmir {
 namespace {

@@ -20,10 +20,10 @@
 #include "helpers/scoped_environment.h"
 #include "platform/launcher_factory.h"
 #include "platform/profile_store_factory.h"
-#include "ui/form_fixture.h"
-#include "ui/pty_pair.h"
-#include "ui/qt_text.h"
-#include "ui/serial_monitor_window.h"
+#include "ui/qt/form_fixture.h"
+#include "ui/qt/pty_pair.h"
+#include "ui/qt/qt_text.h"
+#include "ui/qt/serial_monitor_window.h"
 
 namespace tovmir {
 namespace {

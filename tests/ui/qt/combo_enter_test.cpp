@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "ui/form_fixture.h"
-#include "ui/qt_text.h"
+#include "ui/qt/form_fixture.h"
+#include "ui/qt/qt_text.h"
 
 namespace tovmir {
 namespace {

@@ -14,8 +14,8 @@
 #include <QStyleOptionGroupBox>
 #include <QTest>
 
-#include "ui/form_fixture.h"
-#include "ui/qt_text.h"
+#include "ui/qt/form_fixture.h"
+#include "ui/qt/qt_text.h"
 
 namespace tovmir {
 namespace {

@@ -17,11 +17,11 @@
 #include "platform/profile_store_factory.h"
 #include "platform/serial_port_list.h"
 #include "ui/application_title.h"
-#include "ui/file_dialog_qt.h"
-#include "ui/form_main.h"
-#include "ui/message_boxes_qt.h"
-#include "ui/serial_monitor_window.h"
-#include "ui/web_pages.h"
+#include "ui/qt/file_dialog_qt.h"
+#include "ui/qt/form_main_qt.h"
+#include "ui/qt/message_boxes_qt.h"
+#include "ui/qt/open_web_page_qt.h"
+#include "ui/qt/serial_monitor_window.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ int RunWindow(int argc, char* argv[]) {
   QtOpenFileDialog open_dialog;
   TFormTerm monitor;  // hidden until "Terminal" opens it
 
-  TFormMain form(FormMainServices{
+  QtFormMain form(FormMainServices{
       .settings_store = store,
       .settings_file = UserSettingsFilePath(),
       .serial_ports = [](std::vector<std::string>& ports) { SerialPortList(ports); },

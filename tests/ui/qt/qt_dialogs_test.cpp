@@ -13,9 +13,9 @@
 #include <functional>
 
 #include "helpers/temp_folder.h"
-#include "ui/file_dialog_qt.h"
-#include "ui/message_boxes_qt.h"
-#include "ui/qt_text.h"
+#include "ui/qt/file_dialog_qt.h"
+#include "ui/qt/message_boxes_qt.h"
+#include "ui/qt/qt_text.h"
 
 namespace tovmir {
 namespace {

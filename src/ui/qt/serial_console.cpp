@@ -1,4 +1,4 @@
-#include "ui/serial_console.h"
+#include "ui/qt/serial_console.h"
 
 #include <QFontDatabase>
 #include <QKeyEvent>

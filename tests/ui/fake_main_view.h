@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/main_view.h"
+
+namespace tovmir::testing {
+
+// A face without widgets: it keeps what the logic shows, as plain values for the tests to read
+// and set, and records the timer, the output and the watch. The radio buttons clear each other.
+class FakeMainView final : public MainView,
+                           public WaitTimer,
+                           public ProgrammerOutput,
+                           public ProgrammerWatch {
+ public:
+  std::string Text(MainControl control) const override;
+  void SetText(MainControl control, const std::string& text) override;
+  void SetItems(MainControl control, const std::vector<std::string>& list) override;
+  bool Checked(MainControl control) const override;
+  void SetChecked(MainControl control, bool checked) override;
+  void Focus(MainControl control) override { focus = control; }
+  WindowPosition Position() const override { return position; }
+  void MoveTo(WindowPosition to) override { position = to; }
+  void ShowStatus(const std::string& text) override { status = text; }
+  WaitTimer& Timer() override { return *this; }
+  ProgrammerOutput& Output() override { return *this; }
+  ProgrammerWatch& Watch() override { return *this; }
+  std::uintptr_t NativeHandle() override { return 1; }
+
+  void Start() override { timer_running = true; }
+  void Stop() override { timer_running = false; }
+  void Clear() override { output.clear(); }
+  void Append(const std::string& text) override { output += text; }
+  void Watch(const ProcessEvents&) override { watching = true; }
+  void Unwatch() override { watching = false; }
+
+  std::map<MainControl, std::string> texts;
+  std::map<MainControl, std::vector<std::string>> items;
+  std::map<MainControl, bool> checked;
+  std::optional<MainControl> focus;
+  WindowPosition position;
+  std::string status;
+  bool timer_running = false;
+  std::string output;
+  bool watching = false;
+};
+
+}  // namespace tovmir::testing
