@@ -47,11 +47,13 @@ bool FormMainTest::Activate() {
   return EventuallyInWindow([this] { return form_->isActiveWindow(); });
 }
 
-bool EventuallyInWindow(const std::function<bool()>& check) {
-  return Eventually([&] {
-    QCoreApplication::processEvents();
-    return check();
-  });
+bool EventuallyInWindow(const std::function<bool()>& check, std::chrono::milliseconds base) {
+  return Eventually(
+      [&] {
+        QCoreApplication::processEvents();
+        return check();
+      },
+      base);
 }
 
 }  // namespace tovmir::testing

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,9 +23,10 @@ namespace tovmir::testing {
 // "checked" or "clear" for a check box or radio button; the caption of anything else.
 std::string ControlState(const QWidget& control);
 
-// Handles the window's events until the check comes true or the tests' patience runs out (10 s
-// unscaled); whether it came true.
-bool EventuallyInWindow(const std::function<bool()>& check);
+// Handles the window's events until the check comes true or the tests' patience for base runs
+// out; whether it came true.
+bool EventuallyInWindow(const std::function<bool()>& check,
+                        std::chrono::milliseconds base = std::chrono::seconds(10));
 
 // The Qt main window over stand-ins and its own settings file in a temporary folder.
 class FormMainTest : public FormServicesTest {

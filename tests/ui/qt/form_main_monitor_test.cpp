@@ -46,8 +46,7 @@ class FormMainMonitorTest : public testing::FormMainTest {
     return ToStdString(InMonitor<QPlainTextEdit>("Memo1").toPlainText());
   }
   bool WaitFor(const std::function<bool()>& check) {
-    return QTest::qWaitFor(check,
-                           static_cast<int>(testing::Patience(std::chrono::seconds(5)).count()));
+    return testing::EventuallyInWindow(check, std::chrono::seconds(5));
   }
 
   // "Terminal" on the pair's slave at 19200 baud, the terminal setting left at its default.

@@ -94,7 +94,7 @@ class OutputPaneTest : public testing::FormMainTest {
 
   // Runs the window's event loop until check holds.
   static bool WaitFor(const std::function<bool()>& check, std::chrono::milliseconds base = 10s) {
-    return QTest::qWaitFor(check, static_cast<int>(testing::Patience(base).count()));
+    return testing::EventuallyInWindow(check, base);
   }
 
   const std::string times_ = folder_ / "times";

@@ -14,6 +14,7 @@
 
 #include "helpers/eventually.h"
 #include "helpers/temp_folder.h"
+#include "ui/qt/form_fixture.h"
 #include "ui/qt/pty_pair.h"
 #include "ui/qt/qt_text.h"
 
@@ -36,21 +37,21 @@ class SerialMonitorWindowTest : public ::testing::Test {
 
   // Waits, with the events going on, until the text area holds text.
   bool TextBecomes(const std::string& text) {
-    return QTest::qWaitFor([&] { return Text() == text; }, Wait());
+    return testing::EventuallyInWindow([&] { return Text() == text; }, kWait);
   }
   // Waits, with the events going on, until the far end has received bytes.
   bool FarEndReceives(PtyPair& pty, const std::string& bytes) {
     std::string received;
-    const bool complete = QTest::qWaitFor(
+    const bool complete = testing::EventuallyInWindow(
         [&] {
           received += pty.Received();
           return received.size() >= bytes.size();
         },
-        Wait());
+        kWait);
     EXPECT_EQ(received, bytes);
     return complete;
   }
-  static int Wait() { return static_cast<int>(testing::Patience(std::chrono::seconds(5)).count()); }
+  static constexpr std::chrono::seconds kWait{5};
 
   PtyPair pty_;
   TFormTerm monitor_;
@@ -161,7 +162,7 @@ TEST_F(SerialMonitorWindowTest, UnpluggedPortIsClosedWithAMessageAndOpensAgainLa
   ASSERT_TRUE(PortOpen()) << State();
 
   pty_.Close();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !PortOpen(); }, Wait())) << State();
+  EXPECT_TRUE(testing::EventuallyInWindow([&] { return !PortOpen(); }, kWait)) << State();
   EXPECT_EQ(State(), "Lost " + link + " (unplugged?); closed.");
 
   PtyPair plugged_in;
