@@ -9,10 +9,8 @@
 #include <algorithm>
 
 namespace tovmir {
-namespace {
 
-// The width that the style gives a button's caption.
-int CaptionRoom(const QAbstractButton& button) {
+QRect CaptionRect(const QAbstractButton& button) {
   QStyleOptionButton option;
   option.initFrom(&button);
   option.text = button.text();
@@ -20,8 +18,10 @@ int CaptionRoom(const QAbstractButton& button) {
       qobject_cast<const QPushButton*>(&button) != nullptr    ? QStyle::SE_PushButtonContents
       : qobject_cast<const QRadioButton*>(&button) != nullptr ? QStyle::SE_RadioButtonContents
                                                               : QStyle::SE_CheckBoxContents;
-  return button.style()->subElementRect(element, &option, &button).width();
+  return button.style()->subElementRect(element, &option, &button);
 }
+
+namespace {
 
 // How far a control may reach to the right without covering another.
 int FreeRightEdge(const QWidget& control) {
@@ -41,7 +41,8 @@ int FreeRightEdge(const QWidget& control) {
 }  // namespace
 
 void FitCaption(QAbstractButton& button) {
-  const int missing = button.fontMetrics().horizontalAdvance(button.text()) - CaptionRoom(button);
+  const int missing =
+      button.fontMetrics().horizontalAdvance(button.text()) - CaptionRect(button).width();
   if (missing <= 0) return;
   const int width = std::min(button.width() + missing, FreeRightEdge(button) - button.x());
   button.resize(width, button.height());

@@ -14,6 +14,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTest>
 
+#include "ui/qt/caption_fit.h"
 #include "ui/qt/form_fixture.h"
 #include "ui/qt/qt_text.h"
 
@@ -22,19 +23,7 @@ namespace {
 
 using testing::FormMainTest;
 
-// The rectangle that the style draws a button's caption in.
-QRect CaptionRect(const QAbstractButton& button) {
-  QStyleOptionButton option;
-  option.initFrom(&button);
-  option.text = button.text();
-  const QStyle::SubElement element =
-      qobject_cast<const QPushButton*>(&button) != nullptr    ? QStyle::SE_PushButtonContents
-      : qobject_cast<const QRadioButton*>(&button) != nullptr ? QStyle::SE_RadioButtonContents
-                                                              : QStyle::SE_CheckBoxContents;
-  return button.style()->subElementRect(element, &option, &button);
-}
-
-QRect CaptionRect(const QGroupBox& box) {
+QRect GroupCaptionRect(const QGroupBox& box) {
   QStyleOptionGroupBox option;
   option.initFrom(&box);
   option.text = box.title();
@@ -55,7 +44,7 @@ TEST_F(FormMainTest, EveryCaptionFitsItsControl) {
       room = CaptionRect(*button);
     } else if (const auto* box = qobject_cast<const QGroupBox*>(control)) {
       caption = box->title();
-      room = CaptionRect(*box);
+      room = GroupCaptionRect(*box);
     } else if (const auto* label = qobject_cast<const QLabel*>(control)) {
       caption = label->text();
       room = label->contentsRect();
