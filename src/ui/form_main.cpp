@@ -24,6 +24,7 @@
 
 #include "common/error.h"
 #include "common/path_operations.h"
+#include "platform/native_paths.h"
 #include "ui/application_title.h"
 #include "ui/output_pane.h"
 #include "ui/qt_text.h"
@@ -224,7 +225,7 @@ TFormMain::TFormMain(FormMainServices services) : services_(std::move(services))
       FlashServices{*launcher_, services_.terminal_closer, services_.image_files,
                     services_.file_error, *this, *timer_control_, *output_pane_, *output_pane_,
                     services_.monitor},
-      services_.exe_folder);
+      services_.exe_folder, NativePathSyntax());
 }
 
 TFormMain::~TFormMain() = default;
@@ -455,7 +456,7 @@ Settings TFormMain::ControlsToSettings() const {
   settings.OBJCOPY = Text(*EDobjcopy);
   settings.TERATERM = Text(*EDteraterm);
   settings.TERMBAUD = Text(*CBterm);
-  settings.PATH = FolderPart(OpenDialog.file_name);
+  settings.PATH = FolderPart(OpenDialog.file_name, NativePathSyntax());
   settings.SELECT = RBlpc21isp->isChecked() ? Programmer::kLpc21isp : Programmer::kLpcsp;
   settings.CONTROL = CBcontrol->isChecked();
   settings.FILE = Text(*EDfile);
@@ -476,7 +477,7 @@ void TFormMain::SettingsToControls(const Settings& settings) {
   EDobjcopy->setText(ToQString(settings.OBJCOPY));
   EDteraterm->setText(ToQString(settings.TERATERM));
   SetComboText(*CBterm, ToQString(settings.TERMBAUD));
-  OpenDialog.initial_folder = WithoutTrailingSeparator(settings.PATH);
+  OpenDialog.initial_folder = WithoutTrailingSeparator(settings.PATH, NativePathSyntax());
   if (settings.SELECT == Programmer::kLpcsp) RBlpcsp->setChecked(true);
   CBcontrol->setChecked(settings.CONTROL);
   EDfile->setText(ToQString(settings.FILE));

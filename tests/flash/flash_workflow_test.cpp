@@ -7,9 +7,10 @@
 #include <map>
 #include <utility>
 
-#include "common/file_time.h"
 #include "helpers/temp_folder.h"
+#include "platform/file_time.h"
 #include "platform/image_files_factory.h"
+#include "platform/native_paths.h"
 
 namespace tovmir {
 namespace {
@@ -173,7 +174,8 @@ class FlashWorkflowTest : public ::testing::Test {
   FakeWindow window_{events_};
   std::unique_ptr<ImageFiles> files_ = MakeImageFiles();
   FlashWorkflow workflow_{
-      {launcher_, closer_, *files_, window_, window_, window_, window_, window_}, "/opt/tovmir/"};
+      {launcher_, closer_, *files_, window_, window_, window_, window_, window_}, "/opt/tovmir/",
+      NativePathSyntax()};
 };
 
 TEST_F(FlashWorkflowTest, Lpc21ispGetsTheRawImageAsItIs) {

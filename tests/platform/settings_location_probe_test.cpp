@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "common/error.h"
-#include "common/path_operations.h"
 #include "config/settings.h"
 #include "helpers/temp_folder.h"
+#include "platform/native_paths.h"
 #include "platform/posix/settings_folder_store.h"
 #include "platform/profile_store_factory.h"
 

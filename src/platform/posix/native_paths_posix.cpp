@@ -2,8 +2,9 @@
 
 #include <string>
 
+#include "platform/native_paths.h"
+
 #include "common/path_operations.h"
-#include "common/path_syntax.h"
 
 namespace tovmir {
 
