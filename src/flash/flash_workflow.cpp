@@ -9,6 +9,8 @@ namespace tovmir {
 namespace {
 
 constexpr std::chrono::milliseconds kPollWait{1};
+// How long a write waits for the terminal asked to close; one that runs on is no longer tracked.
+constexpr std::chrono::milliseconds kTerminalCloseWait{1000};
 // A stopped programmer has 1 s to end by itself, then a moment to be ended for good.
 constexpr std::chrono::milliseconds kStopWait{1100};
 
@@ -19,10 +21,7 @@ FlashWorkflow::FlashWorkflow(FlashServices services, std::string exe_folder, Pat
 
 void FlashWorkflow::WriteImage(const Settings& settings) {
   // The terminal holds the serial port that the programmer needs.
-  if (TerminalProcess) {
-    services_.terminal_closer.CloseTerminal(TerminalTitle, *TerminalProcess);
-    TerminalProcess.reset();
-  }
+  if (TerminalProcess) CloseTerminal();
   if (services_.monitor) services_.monitor->ReleasePort();
 
   std::string program;
@@ -63,6 +62,12 @@ void FlashWorkflow::WriteImage(const Settings& settings) {
   services_.watch.Watch(ToolProcess->Events());
   services_.timer.Start();
   services_.status.ShowStatus(kWaitStatus);
+}
+
+void FlashWorkflow::CloseTerminal() {
+  services_.terminal_closer.AskToClose(TerminalTitle);
+  TerminalProcess->Wait(kTerminalCloseWait);
+  TerminalProcess.reset();
 }
 
 // Its end is not reported: the write that follows replaces it. Should that write's start fail,

@@ -69,6 +69,8 @@ class FlashWorkflow {
   void Stop();
 
  private:
+  // Asks the terminal's window to close and waits at most 1000 ms for its process to end.
+  void CloseTerminal();
   void StopRunningProgrammer();
   void ShowNumber(const char* prefix, std::uint32_t number);
   void ReclaimMonitorPortUnlessWatching();

@@ -60,9 +60,7 @@ class FakeServices final : public TerminalCloser,
                            public SerialMonitor {
  public:
   explicit FakeServices(Events& events) : events_(events) {}
-  void CloseTerminal(const std::string& title, Process&) override {
-    events_.push_back("close " + title);
-  }
+  void AskToClose(const std::string& title) override { events_.push_back("close " + title); }
   void Show() override { events_.push_back("message"); }
   void ShowStatus(const std::string& text) override { events_.push_back("status " + text); }
   void Start() override { timer_running = true; }
@@ -103,7 +101,8 @@ class FlashWorkflowMonitorTest : public ::testing::Test {
   std::unique_ptr<ImageFiles> files_ = MakeImageFiles();
   FlashWorkflow workflow_{{launcher_, services_, *files_, services_, services_, services_,
                            services_, services_, &services_},
-                          "/opt/t/", NativePathSyntax()};
+                          "/opt/t/",
+                          NativePathSyntax()};
 };
 
 TEST_F(FlashWorkflowMonitorTest, EmptyTerminalSettingShowsTheMonitorOnThePortAndTerminalBaud) {
