@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "flash/image_patcher.h"
-#include "helpers/killed_writes.h"
+#include "helpers/killed_writes_posix.h"
 #include "image_files_fixture.h"
 #include "platform/image_files_factory.h"
 #include "platform/native_paths.h"
@@ -84,7 +84,8 @@ TEST_F(ImageFilesTest, LinkedImageIsPatchedInItsTargetsFolderAndKeepsItsMode) {
   std::filesystem::permissions(target, kMode);
   std::filesystem::create_symlink("store/firmware.bin", image_);
 
-  EXPECT_EQ(NXPBinary(image_, true, true, *MakeImageFiles(), message_, NativePathSyntax()), PatchResult::kPatched);
+  EXPECT_EQ(NXPBinary(image_, true, true, *MakeImageFiles(), message_, NativePathSyntax()),
+            PatchResult::kPatched);
 
   EXPECT_TRUE(std::filesystem::is_symlink(image_));
   EXPECT_EQ(std::filesystem::read_symlink(image_), "store/firmware.bin");
@@ -100,7 +101,8 @@ TEST_F(ImageFilesTest, FifoOrDeviceIsRefusedWithoutBlocking) {
   ASSERT_EQ(mkfifo(image_.c_str(), 0644), 0);
   for (const std::string& path : {image_, std::string("/dev/null")}) {
     CountingMessage message;
-    EXPECT_EQ(NXPBinary(path, true, true, *MakeImageFiles(), message, NativePathSyntax()), PatchResult::kNoImage)
+    EXPECT_EQ(NXPBinary(path, true, true, *MakeImageFiles(), message, NativePathSyntax()),
+              PatchResult::kNoImage)
         << path;
     EXPECT_EQ(message.shown, 1) << path;
   }
@@ -113,7 +115,9 @@ TEST_F(ImageFilesTest, KilledPatchLeavesOldOrNewImage) {
   const std::string new_image = ReferencePatch(old_image, true, true);
   ASSERT_NE(old_image, new_image);
 
-  const auto patch = [this] { NXPBinary(image_, true, true, *MakeImageFiles(), message_, NativePathSyntax()); };
+  const auto patch = [this] {
+    NXPBinary(image_, true, true, *MakeImageFiles(), message_, NativePathSyntax());
+  };
   // Delays spread over the whole patch as it runs on this machine, from the same start as each
   // killed run; the slowest of a few, since the time of the flush to disk varies widely.
   std::chrono::microseconds duration{0};
