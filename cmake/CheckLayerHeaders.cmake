@@ -1,8 +1,9 @@
-# Fails when a source file below ROOT in one of FOLDERS (comma-separated, relative to ROOT)
-# includes a header in angle brackets that is not one of the C++ standard library's (a lowercase
-# name without extension or folder): such a header belongs to an operating system or a toolkit
-# (<windows.h>, <unistd.h>, <sys/stat.h>, <X11/Xlib.h>, <QString>), whose code lives in
-# src/platform/ and in the window's face alone.
+# Fails when a source file in one of FOLDERS (comma-separated, relative to ROOT) includes a header
+# in angle brackets that is not one of the C++ standard library's (a lowercase name without
+# extension or folder): such a header belongs to an operating system or a toolkit (<windows.h>,
+# <unistd.h>, <sys/stat.h>, <X11/Xlib.h>, <QString>), whose code lives in src/platform/ and in
+# the window's face alone. Only the files right in a folder count, not those of its subfolders,
+# so that a folder can hold the toolkit's own code below it (src/ui/ and src/ui/qt/).
 #   cmake -DROOT=<source dir> -DFOLDERS=src/common,src/config -P CheckLayerHeaders.cmake
 string(REPLACE "," ";" folders "${FOLDERS}")
 set(offences)
@@ -10,7 +11,7 @@ foreach(folder IN LISTS folders)
   if(NOT IS_DIRECTORY ${ROOT}/${folder})
     message(FATAL_ERROR "${folder}: no such folder")
   endif()
-  file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/${folder}/*)
+  file(GLOB files RELATIVE ${ROOT} ${ROOT}/${folder}/*)
   foreach(file IN LISTS files)
     if(NOT file MATCHES "\\.(h|hpp|c|cc|cpp)$")
       continue()
