@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "platform/native_paths.h"
-
 #include "common/path_operations.h"
+#include "platform/native_paths.h"
 
 namespace tovmir {
 namespace {
