@@ -25,6 +25,7 @@
 
 #include "flash/image_patcher.h"
 #include "platform/image_files_factory.h"
+#include "platform/native_paths.h"
 
 extern char** environ;
 
@@ -44,7 +45,7 @@ class StderrMessage final : public tovmir::FileErrorMessage {
 
 int PatchInThisProcess(const std::string& image) {
   StderrMessage message;
-  tovmir::NXPBinary(image, true, true, *tovmir::MakeImageFiles(), message);
+  tovmir::NXPBinary(image, true, true, *tovmir::MakeImageFiles(), message, tovmir::NativePathSyntax());
   return message.shown ? 1 : 0;
 }
 

@@ -29,13 +29,13 @@
 #include <thread>
 #include <vector>
 
-#include "common/path_operations.h"
 #include "flash/flash_workflow.h"
 #include "helpers/fake_programmer.h"
 #include "helpers/scoped_environment.h"
 #include "helpers/temp_folder.h"
 #include "platform/image_files_factory.h"
 #include "platform/launcher_factory.h"
+#include "platform/native_paths.h"
 
 extern char** environ;
 
@@ -142,7 +142,7 @@ class BenchWindow final : public StatusLine,
   std::unique_ptr<ImageFiles> files_ = MakeImageFiles();
   std::unique_ptr<FlashWorkflow> workflow_ = std::make_unique<FlashWorkflow>(
       FlashServices{*launcher_, *closer_, *files_, *this, *this, *this, *this, *this},
-      ExecutableFolder());
+      ExecutableFolder(), NativePathSyntax());
 };
 
 // The reference: the same program started plainly and polled with waitid on the same timer.

@@ -6,9 +6,19 @@ function(tovmir_warnings target)
   endif()
 endfunction()
 
-# A library of one source folder; its headers are included as "folder/name.h".
+# A library of one source folder; its headers are included as "folder/name.h". The library sees
+# its own folder and those of the libraries it links, and no other part of src/: each top folder
+# of src/ is staged in the build tree as a folder holding one link to it, so that an include of a
+# layer above (flash/ including platform/) finds no such file and fails to compile.
 function(tovmir_library target)
   add_library(${target} STATIC ${ARGN})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" folder "${folder}")
+  set(staged ${PROJECT_BINARY_DIR}/include/${folder})
+  if(NOT EXISTS ${staged}/${folder})
+    file(MAKE_DIRECTORY ${staged})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${staged}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC ${staged})
   tovmir_warnings(${target})
 endfunction()

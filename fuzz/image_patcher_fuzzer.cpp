@@ -11,13 +11,14 @@
 #include <string>
 #include <string_view>
 
-#include "common/file_time.h"
 #include "flash/image_patch.h"
 #include "flash/image_patcher.h"
 #include "helpers/file_times.h"
 #include "helpers/image_fixtures.h"
 #include "helpers/temp_folder.h"
+#include "platform/file_time.h"
 #include "platform/image_files_factory.h"
+#include "platform/native_paths.h"
 #include "require.h"
 
 namespace tovmir::fuzzing {
@@ -102,6 +103,7 @@ class FaultyFiles final : public ImageFiles {
  public:
   explicit FaultyFiles(Fault fault) : fault_(fault) {}
 
+  std::int32_t FileTimeStamp(const std::string&) override { return kNoFileTimeStamp; }
   std::string FinalTarget(const std::string& path) override { return path; }
   std::unique_ptr<FileHandle> OpenImage(const std::string& path) override {
     if (Fails(Fault::kOpen) || !files.contains(path)) return nullptr;
@@ -167,7 +169,7 @@ void PatchWithFault(const std::string& image, bool checksum, bool crp, Fault fau
   FaultyFiles files(fault);
   files.files["/fw/app.bin"] = image;
   testing::CountingMessage message;
-  NXPBinary("/fw/app.bin", checksum, crp, files, message);
+  NXPBinary("/fw/app.bin", checksum, crp, files, message, PathSyntax::Posix());
 
   if (!files.faulted) {
     // An empty image is never written to, so a faulty write can't fail it.
@@ -197,7 +199,7 @@ void PatchFile(const std::string& image, bool checksum, bool crp) {
   testing::SetModificationTime(path, kImageTime);
   const std::int32_t stamp = FileTimeStamp(path);
   testing::CountingMessage message;
-  NXPBinary(path, checksum, crp, *files, message);
+  NXPBinary(path, checksum, crp, *files, message, NativePathSyntax());
 
   Require(message.shown == 0, "a patch that works shows no message");
   RequirePatched(image, testing::ReadFile(path), checksum, crp);

@@ -7,6 +7,7 @@
 #include "cli/exit_codes.h"
 #include "config/settings.h"
 #include "flash/flash_workflow.h"
+#include "platform/native_paths.h"
 
 namespace tovmir {
 namespace {
@@ -161,7 +162,7 @@ int RunWorkflow(const CommandLine& command, const CommandLineServices& services)
           .output = output,
           .watch = watch,
       },
-      services.exe_folder);
+      services.exe_folder, NativePathSyntax());
 
   std::string program = settings.OBJCOPY;
   if (command.mode == CommandMode::kWrite) {

@@ -12,7 +12,7 @@ namespace tovmir {
 // gives it back as exactly one argument: a '"' becomes \" and backslashes before a quote or at the
 // end are doubled. Text without '"' and without a trailing backslash comes back as "text".
 // A '\' that is the second byte of a double-byte character (per syntax) is no backslash.
-std::string QuoteArgument(std::string_view text, const PathSyntax& syntax = NativePathSyntax());
+std::string QuoteArgument(std::string_view text, const PathSyntax& syntax);
 
 // Splits an argument string by the Windows C runtime's rules: blanks (space, tab) separate;
 // "..." groups; 2n backslashes before a quote give n backslashes and the quote delimits; 2n+1 give

@@ -28,7 +28,4 @@ class PathSyntax {
   bool windows_;
 };
 
-// The syntax of the platform the tool runs on.
-const PathSyntax& NativePathSyntax();
-
 }  // namespace tovmir

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "common/error.h"
-#include "common/path_operations.h"
 #include "config/integer_rule.h"
 #include "config/settings_keys.h"
 
@@ -72,8 +71,6 @@ Settings DefaultSettings() {
   defaults.CONTROL = true;
   return defaults;
 }
-
-std::string SettingsFilePath() { return ExecutableFolder() + kSettingsFileName; }
 
 Settings LoadSettings(const ProfileStore& store, const std::string& file,
                       const Settings& defaults) {

@@ -40,9 +40,6 @@ inline constexpr const char* kSettingsFileName = "tovmir.ini";
 // The initial state of the main window's controls, the defaults of a first start.
 Settings DefaultSettings();
 
-// The settings file beside the running executable.
-std::string SettingsFilePath();
-
 // The sixteen keys read from file; a missing file, section or key, or a value that doesn't parse,
 // gives the default. COM, PATH and FILE default to empty and SELECT to lpc21isp whatever defaults
 // say.

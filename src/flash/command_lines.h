@@ -17,18 +17,17 @@ namespace tovmir {
 std::string PortNumber(std::string_view com);
 
 // [-control ]-hex|-bin "name" COM BAUD OSC
-std::string Lpc21ispArguments(const Settings& settings,
-                              const PathSyntax& syntax = NativePathSyntax());
+std::string Lpc21ispArguments(const Settings& settings, const PathSyntax& syntax);
 
 // [-C3 ]-Pport:BAUD -FOSC "name.hex"
-std::string LpcspArguments(const Settings& settings, const PathSyntax& syntax = NativePathSyntax());
+std::string LpcspArguments(const Settings& settings, const PathSyntax& syntax);
 
 // -I binary -O ihex "name" "name.hex"
-std::string ObjcopyArguments(std::string_view file, const PathSyntax& syntax = NativePathSyntax());
+std::string ObjcopyArguments(std::string_view file, const PathSyntax& syntax);
 
 // /BAUD=TERMBAUD /C=port /M="<exe_folder>tovmir.ttl"
 std::string TeraTermArguments(const Settings& settings, std::string_view exe_folder,
-                              const PathSyntax& syntax = NativePathSyntax());
+                              const PathSyntax& syntax);
 
 // COMport:TERMBAUDbaud - Tera Term VT
 std::string TerminalWindowTitle(const Settings& settings);

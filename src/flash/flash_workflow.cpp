@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "common/file_time.h"
 #include "common/path_operations.h"
 #include "flash/command_lines.h"
 
@@ -10,32 +9,31 @@ namespace tovmir {
 namespace {
 
 constexpr std::chrono::milliseconds kPollWait{1};
+// How long a write waits for the terminal asked to close; one that runs on is no longer tracked.
+constexpr std::chrono::milliseconds kTerminalCloseWait{1000};
 // A stopped programmer has 1 s to end by itself, then a moment to be ended for good.
 constexpr std::chrono::milliseconds kStopWait{1100};
 
 }  // namespace
 
-FlashWorkflow::FlashWorkflow(FlashServices services, std::string exe_folder)
-    : services_(services), exe_folder_(std::move(exe_folder)) {}
+FlashWorkflow::FlashWorkflow(FlashServices services, std::string exe_folder, PathSyntax syntax)
+    : services_(services), exe_folder_(std::move(exe_folder)), syntax_(syntax) {}
 
 void FlashWorkflow::WriteImage(const Settings& settings) {
   // The terminal holds the serial port that the programmer needs.
-  if (TerminalProcess) {
-    services_.terminal_closer.CloseTerminal(TerminalTitle, *TerminalProcess);
-    TerminalProcess.reset();
-  }
+  if (TerminalProcess) CloseTerminal();
   if (services_.monitor) services_.monitor->ReleasePort();
 
   std::string program;
   std::string arguments;
   if (settings.SELECT == Programmer::kLpc21isp && !settings.FILE.empty()) {
     program = settings.LPC21ISP;
-    arguments = Lpc21ispArguments(settings);
+    arguments = Lpc21ispArguments(settings, syntax_);
   } else if (settings.SELECT == Programmer::kLpcsp && !settings.FILE.empty()) {
     // lpcsp takes only HEX files.
-    if (ExtensionPart(settings.FILE) != ".hex") ConvertImage(settings);
+    if (ExtensionPart(settings.FILE, syntax_) != ".hex") ConvertImage(settings);
     program = settings.LPCSP;
-    arguments = LpcspArguments(settings);
+    arguments = LpcspArguments(settings, syntax_);
   }
   if (program.empty()) {
     services_.status.ShowStatus(kFileNotFoundStatus);
@@ -45,7 +43,7 @@ void FlashWorkflow::WriteImage(const Settings& settings) {
 
   // Two programmers on one serial port would spoil both sessions.
   StopRunningProgrammer();
-  const std::string folder = FolderPart(settings.FILE);
+  const std::string folder = FolderPart(settings.FILE, syntax_);
   services_.output.Clear();
   output_at_line_start_ = true;
   Note(OpeningLines(program, arguments, folder));
@@ -66,6 +64,12 @@ void FlashWorkflow::WriteImage(const Settings& settings) {
   services_.status.ShowStatus(kWaitStatus);
 }
 
+void FlashWorkflow::CloseTerminal() {
+  services_.terminal_closer.AskToClose(TerminalTitle);
+  TerminalProcess->Wait(kTerminalCloseWait);
+  TerminalProcess.reset();
+}
+
 // Its end is not reported: the write that follows replaces it. Should that write's start fail,
 // the stopped programmer is still watched and its end still comes.
 void FlashWorkflow::StopRunningProgrammer() {
@@ -75,23 +79,25 @@ void FlashWorkflow::StopRunningProgrammer() {
 }
 
 void FlashWorkflow::ConvertImage(const Settings& settings) {
-  if (ExtensionPart(settings.FILE) != ".bin") {
+  if (ExtensionPart(settings.FILE, syntax_) != ".bin") {
     services_.status.ShowStatus(kNotBinaryStatus);
     return;
   }
   // Equal stamps fall in the same two seconds and don't prove the HEX file newer.
-  const std::int32_t hex_stamp = FileTimeStamp(ChangeExtension(settings.FILE, ".hex"));
-  if (hex_stamp > FileTimeStamp(settings.FILE)) return;
+  ImageFiles& files = services_.image_files;
+  const std::int32_t hex_stamp =
+      files.FileTimeStamp(ChangeExtension(settings.FILE, ".hex", syntax_));
+  if (hex_stamp > files.FileTimeStamp(settings.FILE)) return;
 
   // A HEX file of an image that should have been patched would not boot, or not be protected;
   // with no image at all, objcopy is left to report that.
   const PatchResult patch = NXPBinary(settings.FILE, settings.CHECKSUM, settings.CRP,
-                                      services_.image_files, services_.file_error);
+                                      services_.image_files, services_.file_error, syntax_);
   if (patch == PatchResult::kNotPatched && (settings.CHECKSUM || settings.CRP)) return;
 
   const std::unique_ptr<Process> objcopy =
-      services_.launcher.LaunchTool(settings.OBJCOPY, ObjcopyArguments(settings.FILE),
-                                    FolderPart(settings.FILE), ToolOutput::Own);
+      services_.launcher.LaunchTool(settings.OBJCOPY, ObjcopyArguments(settings.FILE, syntax_),
+                                    FolderPart(settings.FILE, syntax_), ToolOutput::Own);
   if (!objcopy) {
     ShowNumber(kErrorStatus, services_.launcher.LastError());
     return;
@@ -109,9 +115,9 @@ void FlashWorkflow::OpenTerminal(const Settings& settings) {
     services_.status.ShowStatus(kTerminalNotFoundStatus);
     return;
   }
-  std::unique_ptr<Process> terminal =
-      services_.launcher.LaunchTool(settings.TERATERM, TeraTermArguments(settings, exe_folder_),
-                                    FolderPart(settings.TERATERM), ToolOutput::Own);
+  std::unique_ptr<Process> terminal = services_.launcher.LaunchTool(
+      settings.TERATERM, TeraTermArguments(settings, exe_folder_, syntax_),
+      FolderPart(settings.TERATERM, syntax_), ToolOutput::Own);
   if (!terminal) {
     ShowNumber(kErrorStatus, services_.launcher.LastError());
     return;

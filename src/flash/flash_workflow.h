@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "common/path_syntax.h"
 #include "config/settings.h"
 #include "flash/image_patcher.h"
 #include "flash/process.h"
@@ -38,8 +39,9 @@ struct FlashServices {
 // Failures are reported on the status line, never raised.
 class FlashWorkflow {
  public:
-  // exe_folder: where the terminal's macro file lies, ending with its separator.
-  FlashWorkflow(FlashServices services, std::string exe_folder);
+  // exe_folder: where the terminal's macro file lies, ending with its separator; syntax: that of
+  // the paths in the settings and of exe_folder.
+  FlashWorkflow(FlashServices services, std::string exe_folder, PathSyntax syntax);
 
   // Closes the terminal started earlier and the monitor's port, then starts the chosen programmer
   // in the image's folder (converting a raw image first for lpcsp) and starts the wait timer. A
@@ -67,6 +69,8 @@ class FlashWorkflow {
   void Stop();
 
  private:
+  // Asks the terminal's window to close and waits at most 1000 ms for its process to end.
+  void CloseTerminal();
   void StopRunningProgrammer();
   void ShowNumber(const char* prefix, std::uint32_t number);
   void ReclaimMonitorPortUnlessWatching();
@@ -75,6 +79,7 @@ class FlashWorkflow {
 
   FlashServices services_;
   std::string exe_folder_;
+  PathSyntax syntax_;
   std::unique_ptr<Process> ToolProcess;
   std::unique_ptr<Process> TerminalProcess;
   std::string TerminalTitle;

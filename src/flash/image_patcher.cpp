@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "common/file_time.h"
 #include "common/path_operations.h"
 #include "flash/image_patch.h"
 
@@ -44,11 +43,11 @@ PatchResult Refused(FileErrorMessage& message, PatchResult result) {
 }  // namespace
 
 PatchResult NXPBinary(const std::string& path, bool checksum, bool crp, ImageFiles& files,
-                      FileErrorMessage& message) {
+                      FileErrorMessage& message, const PathSyntax& syntax) {
   // Through a link, the file it names is replaced, in its own folder, and the link stays.
   const std::string image_path = files.FinalTarget(path);
-  const std::int32_t stamp = FileTimeStamp(image_path);
-  const std::string copy_path = ChangeExtension(image_path, kCopyExtension);
+  const std::int32_t stamp = files.FileTimeStamp(image_path);
+  const std::string copy_path = ChangeExtension(image_path, kCopyExtension, syntax);
 
   std::unique_ptr<FileHandle> image = files.OpenImage(image_path);
   if (!image) return Refused(message, PatchResult::kNoImage);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/path_syntax.h"
+
 namespace tovmir {
 
 // The patcher's one message: Japanese for "file error".
@@ -46,10 +48,18 @@ class FileHandle {
   virtual bool Flush() = 0;
 };
 
-// The file operations of the patcher.
+// The stamp of no file: a missing file, a folder, or a time that has no MS-DOS form.
+inline constexpr std::int32_t kNoFileTimeStamp = -1;
+
+// The file operations of the patcher and the workflow.
 class ImageFiles {
  public:
   virtual ~ImageFiles() = default;
+
+  // The file's last-write time as an MS-DOS date and time in local time, the date in the high 16
+  // bits (year - 1980, month, day) and the time in the low 16 (hours, minutes, seconds / 2).
+  // kNoFileTimeStamp when there is no such file, it is a folder, or its year is outside 1980-2107.
+  virtual std::int32_t FileTimeStamp(const std::string& path) = 0;
 
   // The file that path names in the end: on POSIX, a symbolic link is followed to its final
   // target; path itself when it is no link or the link leads nowhere. Never fails.
@@ -97,8 +107,8 @@ enum class PatchResult {
 // the image was read but can't be replaced (it is read-only), its patched copy stays beside it;
 // with neither switch on, that is no failure and nothing is shown. Otherwise (it can't be opened,
 // the copy can't be created, a read or a write fails, or the image's extension is already ".tmp")
-// no copy is left.
+// no copy is left. syntax is that of path.
 PatchResult NXPBinary(const std::string& path, bool checksum, bool crp, ImageFiles& files,
-                      FileErrorMessage& message);
+                      FileErrorMessage& message, const PathSyntax& syntax);
 
 }  // namespace tovmir

@@ -69,14 +69,14 @@ class ProgramLauncher {
   virtual std::uint32_t LastError() const = 0;
 };
 
-// Closes the terminal that the tool started.
+// Asks the terminal that the tool started to close, through its window.
 class TerminalCloser {
  public:
   virtual ~TerminalCloser() = default;
 
-  // Asks the top-level window of exactly that title to close (no window: no request), then waits
-  // at most 1000 ms for process to end. Reports nothing.
-  virtual void CloseTerminal(const std::string& title, Process& process) = 0;
+  // Asks the top-level windows of exactly that title to close, as choosing Close in their menu
+  // does, and returns without waiting for them. No such window: no request. Reports nothing.
+  virtual void AskToClose(const std::string& title) = 0;
 };
 
 }  // namespace tovmir

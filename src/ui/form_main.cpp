@@ -5,6 +5,7 @@
 
 #include "common/error.h"
 #include "common/path_operations.h"
+#include "platform/native_paths.h"
 
 namespace tovmir {
 namespace {
@@ -82,7 +83,7 @@ TFormMain::TFormMain(FormMainServices services, MainView& view)
       FlashServices{*launcher_, services_.terminal_closer, services_.image_files,
                     services_.file_error, view_, view_.Timer(), view_.Output(), view_.Watch(),
                     services_.monitor},
-      services_.exe_folder);
+      services_.exe_folder, NativePathSyntax());
 }
 
 TFormMain::~TFormMain() = default;
@@ -193,7 +194,7 @@ Settings TFormMain::ControlsToSettings() const {
   settings.OBJCOPY = view_.Text(EDobjcopy);
   settings.TERATERM = view_.Text(EDteraterm);
   settings.TERMBAUD = view_.Text(CBterm);
-  settings.PATH = FolderPart(OpenDialog.file_name);
+  settings.PATH = FolderPart(OpenDialog.file_name, NativePathSyntax());
   settings.SELECT = view_.Checked(RBlpc21isp) ? Programmer::kLpc21isp : Programmer::kLpcsp;
   settings.CONTROL = view_.Checked(CBcontrol);
   settings.FILE = view_.Text(EDfile);
@@ -213,7 +214,7 @@ void TFormMain::SettingsToControls(const Settings& settings) {
   view_.SetText(EDobjcopy, settings.OBJCOPY);
   view_.SetText(EDteraterm, settings.TERATERM);
   view_.SetText(CBterm, settings.TERMBAUD);
-  OpenDialog.initial_folder = WithoutTrailingSeparator(settings.PATH);
+  OpenDialog.initial_folder = WithoutTrailingSeparator(settings.PATH, NativePathSyntax());
   if (settings.SELECT == Programmer::kLpcsp) view_.SetChecked(RBlpcsp, true);
   view_.SetChecked(CBcontrol, settings.CONTROL);
   view_.SetText(EDfile, settings.FILE);

@@ -19,6 +19,7 @@
 #include "helpers/temp_folder.h"
 #include "platform/image_files_factory.h"
 #include "platform/launcher_factory.h"
+#include "platform/native_paths.h"
 
 extern char** environ;
 
@@ -49,7 +50,8 @@ class WindowWrite final : public StatusLine,
     const std::unique_ptr<ProgramLauncher> launcher = MakeProgramLauncher(0);
     const std::unique_ptr<TerminalCloser> closer = MakeTerminalCloser();
     const std::unique_ptr<ImageFiles> files = MakeImageFiles();
-    FlashWorkflow workflow({*launcher, *closer, *files, *this, *this, *this, *this, *this}, "/");
+    FlashWorkflow workflow({*launcher, *closer, *files, *this, *this, *this, *this, *this}, "/",
+                             NativePathSyntax());
     workflow.WriteImage(settings);
     // Ticks until the timer stops, as long as the patience for 10 s lasts.
     const auto give_up =

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "helpers/code_page_932.h"
 
@@ -112,13 +111,6 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{false, TrailingCase{"PosixColonIsOrdinary", "a:/", "a:"}},
                       std::pair{false, TrailingCase{"PosixEmpty", "", ""}}),
     [](const auto& info) { return std::string(info.param.second.name); });
-
-TEST(ExecutableFolder, IsTheFolderOfTheRunningTest) {
-  const std::string folder = ExecutableFolder();
-  ASSERT_FALSE(folder.empty());
-  EXPECT_TRUE(NativePathSyntax().IsSeparatorAt(folder, folder.size() - 1)) << folder;
-  EXPECT_TRUE(std::filesystem::is_regular_file(folder + "common_test" TOVMIR_EXECUTABLE_SUFFIX));
-}
 
 }  // namespace
 }  // namespace tovmir

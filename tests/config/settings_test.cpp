@@ -6,8 +6,8 @@
 #include <map>
 #include <optional>
 
-#include "common/error.h"
 #include "helpers/case_names.h"
+#include "helpers/error_message.h"
 
 namespace tovmir {
 namespace {
@@ -165,12 +165,9 @@ TEST(SaveSettings, WritesAllSixteenKeysInKeyOrderAndFormat) {
 TEST(SaveSettings, StopsAtTheKeyThatFailsWithTheMessage) {
   FakeStore store;
   store.fail_from = 3;
-  try {
-    SaveSettings(store, "/opt/tovmir/tovmir.ini", DefaultSettings());
-    FAIL() << "no error";
-  } catch (const Error& error) {
-    EXPECT_STREQ(error.what(), "/opt/tovmir/tovmir.ini に書き込めません");
-  }
+  EXPECT_EQ(testing::ErrorMessage(
+                [&] { SaveSettings(store, "/opt/tovmir/tovmir.ini", DefaultSettings()); }),
+            "/opt/tovmir/tovmir.ini に書き込めません");
   EXPECT_THAT(store.order, ::testing::ElementsAre("LEFT", "TOP", "COM"));
 }
 
@@ -200,14 +197,11 @@ TEST_P(LineBreakInValue, IsRefusedWithItsKeyAndNothingIsWritten) {
   FakeStore store;
   Settings settings = DefaultSettings();
   GetParam().set(settings);
-  try {
-    SaveSettings(store, "/opt/tovmir/tovmir.ini", settings);
-    FAIL() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.what(), LineBreakMessage("/opt/tovmir/tovmir.ini", GetParam().key));
-    EXPECT_TRUE(std::string(error.what()).starts_with("/opt/tovmir/tovmir.ini に書き込めません"));
-    EXPECT_NE(std::string(error.what()).find(GetParam().key), std::string::npos);
-  }
+  const std::string message =
+      testing::ErrorMessage([&] { SaveSettings(store, "/opt/tovmir/tovmir.ini", settings); });
+  EXPECT_EQ(message, LineBreakMessage("/opt/tovmir/tovmir.ini", GetParam().key));
+  EXPECT_TRUE(message.starts_with("/opt/tovmir/tovmir.ini に書き込めません"));
+  EXPECT_NE(message.find(GetParam().key), std::string::npos);
   EXPECT_EQ(store.writes, 0);
   EXPECT_TRUE(store.values.empty());
 }

@@ -8,6 +8,7 @@
 
 #include "flash/flash_workflow.h"
 #include "platform/image_files_factory.h"
+#include "platform/native_paths.h"
 
 namespace tovmir {
 namespace {
@@ -59,9 +60,7 @@ class FakeServices final : public TerminalCloser,
                            public SerialMonitor {
  public:
   explicit FakeServices(Events& events) : events_(events) {}
-  void CloseTerminal(const std::string& title, Process&) override {
-    events_.push_back("close " + title);
-  }
+  void AskToClose(const std::string& title) override { events_.push_back("close " + title); }
   void Show() override { events_.push_back("message"); }
   void ShowStatus(const std::string& text) override { events_.push_back("status " + text); }
   void Start() override { timer_running = true; }
@@ -102,7 +101,8 @@ class FlashWorkflowMonitorTest : public ::testing::Test {
   std::unique_ptr<ImageFiles> files_ = MakeImageFiles();
   FlashWorkflow workflow_{{launcher_, services_, *files_, services_, services_, services_,
                            services_, services_, &services_},
-                          "/opt/t/"};
+                          "/opt/t/",
+                          NativePathSyntax()};
 };
 
 TEST_F(FlashWorkflowMonitorTest, EmptyTerminalSettingShowsTheMonitorOnThePortAndTerminalBaud) {
@@ -119,7 +119,7 @@ TEST_F(FlashWorkflowMonitorTest, TerminalProgramIsStillStartedWhenSet) {
 TEST_F(FlashWorkflowMonitorTest, WithoutMonitorAnEmptySettingIsTerminalNotFound) {
   FlashWorkflow workflow(
       {launcher_, services_, *files_, services_, services_, services_, services_, services_},
-      "/opt/t/");
+      "/opt/t/", NativePathSyntax());
   workflow.OpenTerminal(settings_);
   workflow.WriteImage(settings_);
   EXPECT_THAT(events_, ElementsAre("status Terminal not found.", "launch lpc21isp", "status Wait"));

@@ -74,6 +74,25 @@ TEST_F(FlashWorkflowProcessesTest, WriteClosesTheTerminalThatWasOpened) {
   EXPECT_THAT(window_.status, ElementsAre("File not found."));
 }
 
+// A terminal that has no window of the title asked (here the fake programmer) runs on: the write
+// waits its second for it, then goes on without it.
+TEST_F(FlashWorkflowProcessesTest, WriteWaitsASecondForATerminalThatRunsOn) {
+  testing::FakeHold hold;
+  settings_.TERATERM = testing::kFakeProgrammer;
+  workflow_.OpenTerminal(settings_);
+  ASSERT_TRUE(testing::Eventually([&] { return Runs().size() == 1; }))
+      << "the stand-in terminal did not start";
+
+  const Clock::time_point start = Clock::now();
+  workflow_.WriteImage(settings_);  // no image: only the terminal is closed
+  const Clock::duration took = Clock::now() - start;
+  // Windows may end a wait up to one clock tick (15.6 ms) early; beyond the second, only what a
+  // busy machine adds.
+  EXPECT_GE(took, 1000ms - 50ms);
+  EXPECT_LT(took, 1000ms + testing::Patience(4s));
+  EXPECT_THAT(window_.status, ElementsAre("File not found."));
+}
+
 TEST_F(FlashWorkflowProcessesTest, RealTickReportsTheEndOnceAndThenStops) {
   const testing::ScopedEnvironment exit_code(testing::kFakeExitCodeVariable, "9");
   testing::FakeHold hold;

@@ -7,9 +7,10 @@
 #include <map>
 #include <utility>
 
-#include "common/file_time.h"
 #include "helpers/temp_folder.h"
+#include "platform/file_time.h"
 #include "platform/image_files_factory.h"
+#include "platform/native_paths.h"
 
 namespace tovmir {
 namespace {
@@ -28,6 +29,7 @@ struct ProcessState {
   std::uint32_t exit_code = 0;
   bool released = false;
   std::string output;  // written and not read yet
+  std::vector<std::optional<std::chrono::milliseconds>> waits;
 };
 
 // Ends on Stop as a program ended by SIGTERM does.
@@ -36,7 +38,10 @@ class FakeProcess final : public Process {
   FakeProcess(std::shared_ptr<ProcessState> state, std::vector<std::string>& events)
       : state_(std::move(state)), events_(events) {}
   ~FakeProcess() override { state_->released = true; }
-  bool Wait(std::optional<std::chrono::milliseconds>) override { return state_->ended; }
+  bool Wait(std::optional<std::chrono::milliseconds> timeout) override {
+    state_->waits.push_back(timeout);
+    return state_->ended;
+  }
   std::uint32_t ExitCode() override { return state_->exit_code; }
   void Stop() override {
     events_.push_back("stop");
@@ -91,11 +96,7 @@ class FakeLauncher final : public ProgramLauncher {
 class FakeCloser final : public TerminalCloser {
  public:
   explicit FakeCloser(Events& events) : events_(events) {}
-  void CloseTerminal(const std::string& title, Process& process) override {
-    events_.push_back("close " + title);
-    closed.push_back(dynamic_cast<FakeProcess&>(process).state());
-  }
-  std::vector<const ProcessState*> closed;
+  void AskToClose(const std::string& title) override { events_.push_back("close " + title); }
 
  private:
   Events& events_;
@@ -173,7 +174,9 @@ class FlashWorkflowTest : public ::testing::Test {
   FakeWindow window_{events_};
   std::unique_ptr<ImageFiles> files_ = MakeImageFiles();
   FlashWorkflow workflow_{
-      {launcher_, closer_, *files_, window_, window_, window_, window_, window_}, "/opt/tovmir/"};
+      {launcher_, closer_, *files_, window_, window_, window_, window_, window_},
+      "/opt/tovmir/",
+      NativePathSyntax()};
 };
 
 TEST_F(FlashWorkflowTest, Lpc21ispGetsTheRawImageAsItIs) {
@@ -423,10 +426,10 @@ TEST_P(ReadOnlyImageConversion, RunsObjcopyOnlyWhenNoPatchWasAsked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadOnlyImageConversion,
-    ::testing::Values(
-        ReadOnlyImageCase{"CheckSum", true, false, {"message"}},
-        ReadOnlyImageCase{"Crp", false, true, {"message"}},
-        ReadOnlyImageCase{"Neither",
+    ::testing::Values(ReadOnlyImageCase{"CheckSum", true, false, {"message"}},
+                      ReadOnlyImageCase{"Crp", false, true, {"message"}},
+                      ReadOnlyImageCase{
+                          "Neither",
                           false,
                           false,
                           {R"(launch objcopy -I binary -O ihex "blink.bin" "blink.hex")",
@@ -447,7 +450,9 @@ TEST_F(FlashWorkflowTest, WriteClosesOnlyTheLatestTerminal) {
   settings_.FILE.clear();
   workflow_.WriteImage(settings_);
   workflow_.WriteImage(settings_);
-  EXPECT_THAT(closer_.closed, ElementsAre(&Launched(1)));
+  // The write waits its second for the terminal it asked to close, and for no other.
+  EXPECT_THAT(Launched(1).waits, ElementsAre(std::chrono::milliseconds(1000)));
+  EXPECT_THAT(Launched(0).waits, ::testing::IsEmpty());
   EXPECT_THAT(events_, ::testing::Contains("close COM4:9600baud - Tera Term VT"));
   EXPECT_EQ(std::count(events_.begin(), events_.end(), "close COM4:9600baud - Tera Term VT"), 1);
   EXPECT_TRUE(Launched(0).released) << "the replaced terminal handle was not released";
@@ -493,7 +498,7 @@ TEST_F(FlashWorkflowTest, FailedTerminalLaunchKeepsTheEarlierTerminal) {
   workflow_.OpenTerminal(settings_);
   settings_.FILE.clear();
   workflow_.WriteImage(settings_);
-  EXPECT_THAT(closer_.closed, ElementsAre(&Launched(0)));
+  EXPECT_THAT(Launched(0).waits, ElementsAre(std::chrono::milliseconds(1000)));
   EXPECT_THAT(events_, ::testing::Contains("close COM3:9600baud - Tera Term VT"));
 }
 

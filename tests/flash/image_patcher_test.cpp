@@ -7,11 +7,12 @@
 #include <functional>
 #include <tuple>
 
-#include "common/file_time.h"
 #include "helpers/file_times.h"
 #include "helpers/image_fixtures.h"
 #include "helpers/temp_folder.h"
+#include "platform/file_time.h"
 #include "platform/image_files_factory.h"
+#include "platform/native_paths.h"
 
 namespace tovmir {
 namespace {
@@ -29,7 +30,7 @@ const std::time_t kImageTime = testing::LocalTime(2001, 2, 3, 4, 5, 7);
 class ImagePatcherTest : public ::testing::Test {
  protected:
   PatchResult Patch(const std::string& path, bool checksum, bool crp) {
-    return NXPBinary(path, checksum, crp, *files_, message_);
+    return NXPBinary(path, checksum, crp, *files_, message_, NativePathSyntax());
   }
 
   // An image with a known time; its contents differ with the size.

@@ -7,8 +7,6 @@
 #include <chrono>
 #include <thread>
 
-#include "common/file_time.h"
-#include "common/path_operations.h"
 #include "flash/flash_workflow.h"
 #include "helpers/eventually.h"
 #include "helpers/fake_programmer.h"
@@ -16,8 +14,10 @@
 #include "helpers/scoped_environment.h"
 #include "helpers/temp_folder.h"
 #include "helpers/terminal_windows.h"
+#include "platform/file_time.h"
 #include "platform/image_files_factory.h"
 #include "platform/launcher_factory.h"
+#include "platform/native_paths.h"
 
 namespace tovmir::testing {
 
@@ -98,7 +98,7 @@ class FlashWorkflowProcessesTest : public ::testing::Test {
   const std::unique_ptr<ImageFiles> files_ = MakeImageFiles();
   FlashWorkflow workflow_{
       {*launcher_, *closer_, *files_, window_, window_, window_, window_, window_},
-      ExecutableFolder()};
+      ExecutableFolder(), NativePathSyntax()};
 };
 
 }  // namespace tovmir::testing

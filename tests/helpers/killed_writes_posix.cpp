@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "helpers/killed_writes.h"
+#include "helpers/killed_writes_posix.h"
 #include "helpers/temp_folder.h"
 
 namespace tovmir::testing {

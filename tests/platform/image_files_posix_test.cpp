@@ -11,9 +11,10 @@
 #include <filesystem>
 
 #include "flash/image_patcher.h"
-#include "helpers/killed_writes.h"
+#include "helpers/killed_writes_posix.h"
 #include "image_files_fixture.h"
 #include "platform/image_files_factory.h"
+#include "platform/native_paths.h"
 
 namespace tovmir {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(ImageFilesTest, FullDiskLeavesTheImageAsItWasAndNoCopy) {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{kMiB + 1000, kMiB + 1000};
     setrlimit(RLIMIT_FSIZE, &limit);
-    NXPBinary(image_, true, true, *MakeImageFiles(), message_);
+    NXPBinary(image_, true, true, *MakeImageFiles(), message_, NativePathSyntax());
     _exit(message_.shown);
   }
   int status = 0;
@@ -53,7 +54,7 @@ TEST_F(ImageFilesTest, HardLinkOfTheImageUnderTheCopysNameIsReplacedNotOverwritt
   const std::string original = MakeImage(2000);
   std::filesystem::create_hard_link(image_, copy_);
 
-  NXPBinary(image_, true, true, *MakeImageFiles(), message_);
+  NXPBinary(image_, true, true, *MakeImageFiles(), message_, NativePathSyntax());
 
   EXPECT_TRUE(ReadFile(image_) == ReferencePatch(original, true, true));
   EXPECT_FALSE(std::filesystem::exists(copy_));
@@ -65,7 +66,7 @@ TEST_F(ImageFilesTest, CopysNameLinkingToTheImageIsRefused) {
   std::filesystem::create_symlink("app.bin", copy_);
   const auto before = FolderListing(folder_.path());
 
-  NXPBinary(image_, true, true, *MakeImageFiles(), message_);
+  NXPBinary(image_, true, true, *MakeImageFiles(), message_, NativePathSyntax());
 
   EXPECT_EQ(message_.shown, 1);
   EXPECT_EQ(FolderListing(folder_.path()), before);
@@ -83,7 +84,8 @@ TEST_F(ImageFilesTest, LinkedImageIsPatchedInItsTargetsFolderAndKeepsItsMode) {
   std::filesystem::permissions(target, kMode);
   std::filesystem::create_symlink("store/firmware.bin", image_);
 
-  EXPECT_EQ(NXPBinary(image_, true, true, *MakeImageFiles(), message_), PatchResult::kPatched);
+  EXPECT_EQ(NXPBinary(image_, true, true, *MakeImageFiles(), message_, NativePathSyntax()),
+            PatchResult::kPatched);
 
   EXPECT_TRUE(std::filesystem::is_symlink(image_));
   EXPECT_EQ(std::filesystem::read_symlink(image_), "store/firmware.bin");
@@ -99,7 +101,8 @@ TEST_F(ImageFilesTest, FifoOrDeviceIsRefusedWithoutBlocking) {
   ASSERT_EQ(mkfifo(image_.c_str(), 0644), 0);
   for (const std::string& path : {image_, std::string("/dev/null")}) {
     CountingMessage message;
-    EXPECT_EQ(NXPBinary(path, true, true, *MakeImageFiles(), message), PatchResult::kNoImage)
+    EXPECT_EQ(NXPBinary(path, true, true, *MakeImageFiles(), message, NativePathSyntax()),
+              PatchResult::kNoImage)
         << path;
     EXPECT_EQ(message.shown, 1) << path;
   }
@@ -112,7 +115,9 @@ TEST_F(ImageFilesTest, KilledPatchLeavesOldOrNewImage) {
   const std::string new_image = ReferencePatch(old_image, true, true);
   ASSERT_NE(old_image, new_image);
 
-  const auto patch = [this] { NXPBinary(image_, true, true, *MakeImageFiles(), message_); };
+  const auto patch = [this] {
+    NXPBinary(image_, true, true, *MakeImageFiles(), message_, NativePathSyntax());
+  };
   // Delays spread over the whole patch as it runs on this machine, from the same start as each
   // killed run; the slowest of a few, since the time of the flush to disk varies widely.
   std::chrono::microseconds duration{0};

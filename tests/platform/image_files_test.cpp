@@ -6,6 +6,7 @@
 #include "flash/image_patcher.h"
 #include "image_files_fixture.h"
 #include "platform/image_files_factory.h"
+#include "platform/native_paths.h"
 
 namespace tovmir {
 namespace {
@@ -26,6 +27,9 @@ class FaultyImageFiles final : public ImageFiles {
  public:
   FaultyImageFiles(Fault fault, int nth) : fault_(fault), nth_(nth) {}
 
+  std::int32_t FileTimeStamp(const std::string& path) override {
+    return real_->FileTimeStamp(path);
+  }
   std::string FinalTarget(const std::string& path) override { return real_->FinalTarget(path); }
   std::unique_ptr<FileHandle> OpenImage(const std::string& path) override {
     return Wrap(real_->OpenImage(path));
@@ -90,7 +94,7 @@ TEST_P(FailedCopy, LeavesTheImageAsItWasAndNoCopy) {
   const auto before = FolderListing(folder_.path());
   FaultyImageFiles files(GetParam().fault, GetParam().nth);
 
-  NXPBinary(image_, true, true, files, message_);
+  NXPBinary(image_, true, true, files, message_, NativePathSyntax());
 
   EXPECT_EQ(message_.shown, 1);
   EXPECT_EQ(FolderListing(folder_.path()), before);
@@ -107,7 +111,7 @@ TEST_F(ImageFilesTest, StaleCopyIsReplaced) {
   const std::string original = MakeImage(2000);
   WriteFile(copy_, "stale");
 
-  NXPBinary(image_, true, true, *MakeImageFiles(), message_);
+  NXPBinary(image_, true, true, *MakeImageFiles(), message_, NativePathSyntax());
 
   EXPECT_TRUE(ReadFile(image_) == ReferencePatch(original, true, true));
   EXPECT_FALSE(std::filesystem::exists(copy_));

@@ -7,6 +7,7 @@
 #include "flash/image_patcher.h"
 #include "image_files_fixture.h"
 #include "platform/image_files_factory.h"
+#include "platform/native_paths.h"
 
 namespace tovmir {
 namespace {
@@ -20,7 +21,7 @@ TEST_F(ImageFilesTest, HardLinkOfTheImageUnderTheCopysNameIsRefused) {
   ASSERT_NE(CreateHardLinkA(copy_.c_str(), image_.c_str(), nullptr), 0);
   const auto before = FolderListing(folder_.path());
 
-  NXPBinary(image_, true, true, *MakeImageFiles(), message_);
+  NXPBinary(image_, true, true, *MakeImageFiles(), message_, NativePathSyntax());
 
   EXPECT_EQ(message_.shown, 1);
   EXPECT_EQ(FolderListing(folder_.path()), before);
@@ -34,7 +35,7 @@ TEST_F(ImageFilesTest, CopysNameHeldOpenByAnotherProgramIsRefused) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   const auto before = FolderListing(folder_.path());
 
-  NXPBinary(image_, true, true, *MakeImageFiles(), message_);
+  NXPBinary(image_, true, true, *MakeImageFiles(), message_, NativePathSyntax());
   CloseHandle(held);
 
   EXPECT_EQ(message_.shown, 1);
@@ -48,7 +49,7 @@ TEST_F(ImageFilesTest, ImageNamedTmpInOtherLetterCaseIsRefused) {
   testing::WriteFile(image, testing::RandomImage(2000, 5));
   const auto before = FolderListing(folder_.path());
 
-  NXPBinary(image, true, true, *MakeImageFiles(), message_);
+  NXPBinary(image, true, true, *MakeImageFiles(), message_, NativePathSyntax());
 
   EXPECT_EQ(message_.shown, 1);
   EXPECT_EQ(FolderListing(folder_.path()), before);
@@ -58,7 +59,7 @@ TEST_F(ImageFilesTest, ReadOnlyAttributeKeepsTheImageAndItsPatchedCopyLiesBeside
   const std::string original = MakeImage(1000);
   ASSERT_NE(SetFileAttributesA(image_.c_str(), FILE_ATTRIBUTE_READONLY), 0);
 
-  NXPBinary(image_, true, true, *MakeImageFiles(), message_);
+  NXPBinary(image_, true, true, *MakeImageFiles(), message_, NativePathSyntax());
 
   EXPECT_EQ(ReadFile(image_), original);
   EXPECT_NE(GetFileAttributesA(image_.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);

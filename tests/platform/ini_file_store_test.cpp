@@ -11,15 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "common/error.h"
-
 #include "config/settings.h"
-#include "helpers/killed_writes.h"
+#include "helpers/changed_settings.h"
+#include "helpers/error_message.h"
+#include "helpers/killed_writes_posix.h"
 #include "helpers/temp_folder.h"
 
 namespace tovmir {
 namespace {
 
+using testing::ChangedSettings;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
@@ -28,16 +29,6 @@ class IniFileStoreTest : public ::testing::Test {
  protected:
   Settings Load() const { return LoadSettings(store_, file_, DefaultSettings()); }
   void Save(const Settings& settings) { SaveSettings(store_, file_, settings); }
-
-  Settings Changed() const {
-    Settings settings = DefaultSettings();
-    settings.LEFT = -20;
-    settings.COM = "/dev/ttyUSB0";
-    settings.FILE = "/home/u/fw/blink.bin";
-    settings.SELECT = Programmer::kLpcsp;
-    settings.CHECKSUM = true;
-    return settings;
-  }
 
   TempFolder folder_;
   const std::string file_ = folder_ / "tovmir.ini";
@@ -85,7 +76,7 @@ TEST_F(IniFileStoreTest, ReplacementKeepsTheFileMode) {
   std::filesystem::permissions(file_, std::filesystem::perms::owner_read |
                                           std::filesystem::perms::owner_write |
                                           std::filesystem::perms::others_read);
-  Save(Changed());
+  Save(ChangedSettings());
   struct stat status {};
   ASSERT_EQ(stat(file_.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0604u);
@@ -116,10 +107,10 @@ TEST_P(SettingsFileLink, IsWrittenThroughToItsTarget) {
   }
   ASSERT_EQ(symlink(GetParam().link, file_.c_str()), 0);
 
-  Save(Changed());
+  Save(ChangedSettings());
 
   EXPECT_TRUE(std::filesystem::is_symlink(file_));
-  EXPECT_EQ(Load(), Changed());
+  EXPECT_EQ(Load(), ChangedSettings());
   const std::string stored = ReadFile(target);
   EXPECT_TRUE(stored.starts_with(GetParam().mode != 0 ? "; kept\n[TOVMIR]\n" : "[TOVMIR]\n"))
       << stored;
@@ -178,16 +169,16 @@ TEST_F(IniFileStoreTest, SaveRemovesTheTemporariesOfKilledSavesOnly) {
   const std::string link = prefix + ended + "-1";
   ASSERT_EQ(symlink(kept.back().c_str(), link.c_str()), 0);
 
-  Save(Changed());
+  Save(ChangedSettings());
   for (const std::string& file : stale) EXPECT_FALSE(std::filesystem::exists(file)) << file;
   // Also by a save that finds nothing to change.
   WriteFile(stale[0], "half a save");
-  Save(Changed());
+  Save(ChangedSettings());
   EXPECT_FALSE(std::filesystem::exists(stale[0]));
 
   for (const std::string& file : kept) EXPECT_EQ(ReadFile(file), "not ours to remove") << file;
   EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(Load(), Changed());
+  EXPECT_EQ(Load(), ChangedSettings());
 }
 
 // A save killed at any moment leaves the old file or the new one, whole.
@@ -195,14 +186,14 @@ TEST_F(IniFileStoreTest, KilledSaveLeavesOldOrNewFile) {
   WriteFile(file_, "[OTHER]\nkeep=1\n");
   Save(DefaultSettings());
   const std::string old_contents = ReadFile(file_);
-  Save(Changed());
+  Save(ChangedSettings());
   const std::string new_contents = ReadFile(file_);
   ASSERT_NE(old_contents, new_contents);
 
   const testing::KilledWriteOutcomes outcomes = testing::KillWritesAtRandomMoments(
       file_, old_contents, new_contents, std::chrono::microseconds(3000), [this] {
         IniFileStore store;
-        SaveSettings(store, file_, Changed());
+        SaveSettings(store, file_, ChangedSettings());
       });
   // Both outcomes must have been seen, or the delays missed the save altogether.
   EXPECT_GT(outcomes.old_seen, 0);
@@ -226,12 +217,7 @@ TEST_P(UnreadableSettingsFile, ReadsAsDefaultsAndIsNotReplacedBySave) {
   ASSERT_EQ(lstat(file_.c_str(), &before), 0);
 
   EXPECT_EQ(Load(), DefaultSettings());
-  try {
-    Save(Changed());
-    FAIL() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.what(), UnwritableMessage(file_));
-  }
+  EXPECT_EQ(testing::ErrorMessage([&] { Save(ChangedSettings()); }), UnwritableMessage(file_));
 
   struct stat after {};
   ASSERT_EQ(lstat(file_.c_str(), &after), 0);

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "common/error.h"
 #include "config/monitor_settings.h"
 #include "config/settings.h"
+#include "helpers/error_message.h"
 #include "helpers/first_settings_file.h"
 #include "helpers/temp_folder.h"
 #include "platform/profile_store_factory.h"
@@ -70,12 +70,8 @@ TEST_F(MonitorSettingsFileTest, ReadOnlyFileIsRefusedWithTheSettingsMessageAndUn
   WriteFile(file_, "[TOVMIR]\r\nTERMLEFT=1\r\n");
   // No write permission bit on POSIX, the read-only attribute on Windows.
   std::filesystem::permissions(file_, std::filesystem::perms::owner_read);
-  try {
-    SaveMonitorSettings(*store_, file_, kDefaults);
-    ADD_FAILURE() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.what(), file_ + " に書き込めません");
-  }
+  EXPECT_EQ(testing::ErrorMessage([&] { SaveMonitorSettings(*store_, file_, kDefaults); }),
+            file_ + " に書き込めません");
   EXPECT_EQ(ReadFile(file_), "[TOVMIR]\r\nTERMLEFT=1\r\n");
 }
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <map>
 
-#include "common/error.h"
+#include "helpers/error_message.h"
 
 namespace tovmir {
 namespace {
@@ -97,12 +97,8 @@ TEST(RefillPortList, DataThatCannotBeReadStopsTheRefreshWithTheReadError) {
   values.values = {
       {"a", Text("COM1")}, {"b", Text("COM2"), false, false, true}, {"c", Text("COM3")}};
   Ports target;
-  try {
-    RefillPortList(values, target);
-    FAIL() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(std::string(error.what()), "'b' の取得に失敗しました");
-  }
+  EXPECT_EQ(testing::ErrorMessage([&] { RefillPortList(values, target); }),
+            "'b' の取得に失敗しました");
   EXPECT_EQ(target, (Ports{"COM1", "b", "c"}));
 }
 

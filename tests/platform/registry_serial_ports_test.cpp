@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "common/error.h"
+#include "helpers/error_message.h"
 #include "platform/serial_port_list.h"
 
 namespace tovmir {
@@ -86,12 +86,8 @@ TEST_P(ValueThatIsNoText, StopsTheRefreshThereWithTheTypeError) {
   Put("\\Device\\Serial1", GetParam().type, GetParam().data);
   PutText("\\Device\\Serial2", "COM3");
   Ports target;
-  try {
-    SerialPortList(target, path_);
-    FAIL() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(std::string(error.what()), "'\\Device\\Serial1' のデータ型が不正です");
-  }
+  EXPECT_EQ(testing::ErrorMessage([&] { SerialPortList(target, path_); }),
+            "'\\Device\\Serial1' のデータ型が不正です");
   EXPECT_EQ(target, (Ports{"COM1", "\\Device\\Serial1", "\\Device\\Serial2"}));
 }
 

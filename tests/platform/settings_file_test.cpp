@@ -4,8 +4,9 @@
 
 #include <filesystem>
 
-#include "common/error.h"
 #include "config/settings.h"
+#include "helpers/changed_settings.h"
+#include "helpers/error_message.h"
 #include "helpers/first_settings_file.h"
 #include "helpers/temp_folder.h"
 #include "platform/profile_store_factory.h"
@@ -14,6 +15,7 @@ namespace tovmir {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ChangedSettings;
 using testing::ReadFile;
 using testing::WriteFile;
 
@@ -24,12 +26,7 @@ class SettingsFileTest : public ::testing::Test {
 
   // The message of a save into file that fails; "no error" when it succeeds.
   std::string SaveError(const std::string& file) {
-    try {
-      SaveSettings(*store_, file, Changed());
-    } catch (const Error& error) {
-      return error.what();
-    }
-    return "no error";
+    return testing::ErrorMessage([&] { SaveSettings(*store_, file, ChangedSettings()); });
   }
 
   // The value of key in section of the file; "gone" when it is missing.
@@ -37,16 +34,6 @@ class SettingsFileTest : public ::testing::Test {
     ProfileEntry entry{key, "gone"};
     store_->Read(file_, section, {&entry, 1});
     return entry.value;
-  }
-
-  static Settings Changed() {
-    Settings settings = DefaultSettings();
-    settings.LEFT = -20;
-    settings.COM = "COM3";
-    settings.FILE = "blink.bin";
-    settings.SELECT = Programmer::kLpcsp;
-    settings.CHECKSUM = true;
-    return settings;
   }
 
   testing::TempFolder folder_;
@@ -75,9 +62,9 @@ TEST_F(SettingsFileTest, SaveKeepsOtherSectionsKeysAndComments) {
             "EXTRA=kept\r\n"
             "CRP=1\r\n");
 
-  Save(Changed());
+  Save(ChangedSettings());
 
-  EXPECT_EQ(Load(), Changed());
+  EXPECT_EQ(Load(), ChangedSettings());
   EXPECT_EQ(Stored("OTHER", "LEFT"), "1");
   EXPECT_EQ(Stored("TOVMIR", "EXTRA"), "kept");
   EXPECT_TRUE(ReadFile(file_).starts_with("; settings of several tools\r\n"));
@@ -85,9 +72,9 @@ TEST_F(SettingsFileTest, SaveKeepsOtherSectionsKeysAndComments) {
 
 TEST_F(SettingsFileTest, SavingTwiceLeavesTheFileByteIdentical) {
   WriteFile(file_, "[A]\r\nb=c\r\n");
-  Save(Changed());
+  Save(ChangedSettings());
   const std::string once = ReadFile(file_);
-  Save(Changed());
+  Save(ChangedSettings());
   EXPECT_EQ(ReadFile(file_), once);
 }
 

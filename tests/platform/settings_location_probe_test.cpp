@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "common/error.h"
-#include "common/path_operations.h"
 #include "config/settings.h"
+#include "helpers/error_message.h"
 #include "helpers/temp_folder.h"
+#include "platform/native_paths.h"
 #include "platform/posix/settings_folder_store.h"
 #include "platform/profile_store_factory.h"
 
@@ -69,12 +69,8 @@ TEST_F(SettingsFolderStoreTest, FirstSaveCreatesTheUserFolder) {
 TEST_F(SettingsFolderStoreTest, FolderThatCantBeMadeFailsTheSaveWithItsMessage) {
   WriteFile(folder_ / "config", "not a folder");
   const std::string file = folder_ / "config/tovmir/tovmir.ini";
-  try {
-    SaveSettings(store_, file, DefaultSettings());
-    ADD_FAILURE() << "the save succeeded";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.what(), file + " に書き込めません");
-  }
+  EXPECT_EQ(testing::ErrorMessage([&] { SaveSettings(store_, file, DefaultSettings()); }),
+            file + " に書き込めません");
   EXPECT_EQ(ReadFile(folder_ / "config"), "not a folder");
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/error.h"
 #include "helpers/case_names.h"
+#include "helpers/error_message.h"
 #include "helpers/temp_folder.h"
 #include "platform/serial_port_list.h"
 
@@ -238,12 +238,8 @@ TEST_P(SerialPortListBrokenEntry, ThrowsWithItsNameAndLeavesTheNamesFromItOn) {
   GetParam().break_entry(sysfs);
 
   std::vector<std::string> target = {"/dev/ttyOLD"};
-  try {
-    SerialPortList(target, sysfs.root());
-    ADD_FAILURE() << "no error";
-  } catch (const Error& error) {
-    EXPECT_STREQ(error.what(), "'ttyUSB1' の取得に失敗しました");
-  }
+  EXPECT_EQ(testing::ErrorMessage([&] { SerialPortList(target, sysfs.root()); }),
+            "'ttyUSB1' の取得に失敗しました");
   EXPECT_THAT(target, ElementsAre("/dev/ttyACM0", "/dev/ttyUSB0", "ttyUSB1", "ttyUSB10"));
 }
 

@@ -13,11 +13,8 @@ namespace tovmir {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 constexpr const char* kTitle = "COM3:9600baud - Tera Term VT";
-// The longest the closer waits for the terminal to end.
-constexpr std::chrono::milliseconds kCloseWait(1000);
 constexpr const char* kOtherTitle = "COM4:9600baud - Tera Term VT";
 
 class TerminalCloserTest : public ::testing::Test {
@@ -39,51 +36,44 @@ class TerminalCloserTest : public ::testing::Test {
     return process;
   }
 
-  // How long CloseTerminal took, from its start to its return.
-  Clock::duration TimeClose(const std::string& title, Process& process) {
-    const Clock::time_point start = Clock::now();
-    closer_->CloseTerminal(title, process);
-    return Clock::now() - start;
-  }
-
   const std::unique_ptr<ProgramLauncher> launcher_ = MakeProgramLauncher(0);
   const std::unique_ptr<TerminalCloser> closer_ = MakeTerminalCloser();
 };
 
-TEST_F(TerminalCloserTest, TerminalOfThatTitleEndsAndTheCallReturnsWhenItHas) {
+TEST_F(TerminalCloserTest, TerminalOfThatTitleIsAskedAndEnds) {
   const std::unique_ptr<Process> terminal = StartTerminal("3", kTitle);
   ASSERT_TRUE(terminal);
 
-  const Clock::duration took = TimeClose(kTitle, *terminal);
-  EXPECT_TRUE(terminal->Wait(0ms)) << "the call returned before the terminal ended";
-  EXPECT_LT(took, kCloseWait) << "the call did not return at the terminal's end";
+  closer_->AskToClose(kTitle);
+  EXPECT_TRUE(terminal->Wait(testing::Patience(10s))) << "the terminal did not end";
   // The display may take the window down a moment after the terminal's end.
   EXPECT_TRUE(testing::Eventually([] { return !testing::WindowShows(kTitle); }));
 }
 
-TEST_F(TerminalCloserTest, TerminalAlreadyGoneReturnsAtOnce) {
+// Both would get their request at once: once the one asked has ended, the other would have too.
+TEST_F(TerminalCloserTest, TerminalOfAnotherTitleStays) {
+  const std::unique_ptr<Process> other = StartTerminal("4", kOtherTitle);
   const std::unique_ptr<Process> terminal = StartTerminal("3", kTitle);
-  ASSERT_TRUE(terminal);
-  closer_->CloseTerminal(kTitle, *terminal);
-  ASSERT_TRUE(terminal->Wait(testing::Patience(10s)));
+  ASSERT_TRUE(other && terminal);
 
-  EXPECT_LT(TimeClose(kTitle, *terminal), kCloseWait) << "the call waited for an ended terminal";
-}
-
-TEST_F(TerminalCloserTest, TerminalOfAnotherTitleStaysAndTheWaitTakesItsSecond) {
-  const std::unique_ptr<Process> terminal = StartTerminal("4", kOtherTitle);
-  ASSERT_TRUE(terminal);
-
-  const Clock::duration took = TimeClose(kTitle, *terminal);
-  // Windows may end a wait up to one clock tick (15.6 ms) early; beyond the second, only what a
-  // busy machine adds.
-  EXPECT_GE(took, kCloseWait - 50ms);
-  EXPECT_LT(took, kCloseWait + testing::Patience(4s));
-  EXPECT_FALSE(terminal->Wait(0ms));
+  closer_->AskToClose(kTitle);
+  ASSERT_TRUE(terminal->Wait(testing::Patience(10s))) << "the terminal asked did not end";
+  EXPECT_FALSE(other->Wait(100ms));
   EXPECT_TRUE(testing::WindowShows(kOtherTitle));
 
-  closer_->CloseTerminal(kOtherTitle, *terminal);
-  EXPECT_TRUE(terminal->Wait(testing::Patience(10s)));
+  closer_->AskToClose(kOtherTitle);
+  EXPECT_TRUE(other->Wait(testing::Patience(10s)));
+}
+
+TEST_F(TerminalCloserTest, AskingAgainAfterTheEndChangesNothing) {
+  const std::unique_ptr<Process> terminal = StartTerminal("3", kTitle);
+  ASSERT_TRUE(terminal);
+  closer_->AskToClose(kTitle);
+  ASSERT_TRUE(terminal->Wait(testing::Patience(10s)));
+
+  closer_->AskToClose(kTitle);
+  EXPECT_TRUE(terminal->Wait(0ms));
+  EXPECT_FALSE(testing::WindowShows(kTitle));
 }
 
 }  // namespace

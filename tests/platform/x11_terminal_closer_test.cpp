@@ -6,35 +6,35 @@
 #include <chrono>
 
 #include "helpers/eventually.h"
-#include "helpers/fake_hold.h"
-#include "helpers/fake_programmer.h"
 #include "helpers/scoped_environment.h"
+#include "helpers/terminal_windows.h"
 #include "platform/launcher_factory.h"
 
 namespace tovmir {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
-TEST(X11TerminalCloser, WithoutADisplayOnlyTheWaitRuns) {
-  const testing::ScopedEnvironment no_display("DISPLAY", std::nullopt);
-  testing::FakeHold hold;
+constexpr const char* kTitle = "COM3:9600baud - Tera Term VT";
+
+// With no display to reach, no request goes out: the terminal on the display stays until asked
+// with the display at hand.
+TEST(X11TerminalCloser, WithoutADisplayNothingIsAsked) {
   const std::unique_ptr<ProgramLauncher> launcher = MakeProgramLauncher(0);
-  const std::unique_ptr<Process> program =
-      launcher->LaunchTool(testing::kFakeProgrammer, "", "", ToolOutput::Own);
-  ASSERT_TRUE(program);
+  const std::unique_ptr<Process> terminal =
+      launcher->LaunchTool(testing::kFakeTerminal, "/BAUD=9600 /C=3", "", ToolOutput::Own);
+  ASSERT_TRUE(terminal);
+  ASSERT_TRUE(testing::Eventually([] { return testing::WindowShows(kTitle); }));
 
-  const Clock::time_point start = Clock::now();
-  X11TerminalCloser().CloseTerminal("COM3:9600baud - Tera Term VT", *program);
-  const Clock::duration took = Clock::now() - start;
-  // The wait's second is the bound; beyond it only what a busy machine adds.
-  EXPECT_GE(took, 950ms);
-  EXPECT_LT(took, 1000ms + testing::Patience(4s));
-  EXPECT_FALSE(program->Wait(0ms));
+  {
+    const testing::ScopedEnvironment no_display("DISPLAY", std::nullopt);
+    X11TerminalCloser().AskToClose(kTitle);
+  }
+  EXPECT_FALSE(terminal->Wait(100ms));
+  EXPECT_TRUE(testing::WindowShows(kTitle));
 
-  hold.Release();
-  EXPECT_TRUE(program->Wait(testing::Patience(10s)));
+  X11TerminalCloser().AskToClose(kTitle);
+  EXPECT_TRUE(terminal->Wait(testing::Patience(10s)));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/path_syntax.h"
+#include "platform/native_paths.h"
 #include "platform/profile_store_factory.h"
 
 namespace tovmir::testing {

@@ -64,7 +64,7 @@ class EndedProgramLauncher final : public ProgramLauncher {
 
 class RecordingCloser final : public TerminalCloser {
  public:
-  void CloseTerminal(const std::string& title, Process&) override { titles.push_back(title); }
+  void AskToClose(const std::string& title) override { titles.push_back(title); }
   std::vector<std::string> titles;
 };
 

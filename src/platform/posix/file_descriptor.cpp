@@ -29,7 +29,7 @@ int FileDescriptor::Release() {
 }
 
 void SyncFolderOf(const std::string& file) {
-  const std::string folder = FolderPart(file);
+  const std::string folder = FolderPart(file, PathSyntax::Posix());
   FileDescriptor fd(
       open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() >= 0) fsync(fd.get());

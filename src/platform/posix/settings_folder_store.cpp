@@ -27,7 +27,7 @@ void SettingsFolderStore::Read(const std::string& file, std::string_view section
 
 std::size_t SettingsFolderStore::Write(const std::string& file, std::string_view section,
                                        std::span<const ProfileEntry> entries) {
-  MakeFolders(FolderPart(file));
+  MakeFolders(FolderPart(file, PathSyntax::Posix()));
   return store_->Write(file, section, entries);
 }
 

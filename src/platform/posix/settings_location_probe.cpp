@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
-#include "common/path_operations.h"
 #include "config/settings.h"
 #include "config/settings_location.h"
+#include "platform/native_paths.h"
 
 namespace tovmir {
 namespace {

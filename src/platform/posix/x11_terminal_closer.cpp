@@ -1,17 +1,12 @@
 #include "platform/posix/x11_terminal_closer.h"
 
-#include <chrono>
-
 #include "platform/launcher_factory.h"
 #include "platform/posix/x11_session.h"
 #include "platform/posix/x11_window_search.h"
 
 namespace tovmir {
-namespace {
 
-constexpr std::chrono::milliseconds kCloseWait(1000);
-
-void RequestClose(const std::string& title) {
+void X11TerminalCloser::AskToClose(const std::string& title) {
   const X11Session session;
   Display* const display = session.display();
   if (display == nullptr) return;
@@ -29,14 +24,7 @@ void RequestClose(const std::string& title) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
   }
-  // Closing the session at the end of this scope sends the requests before the wait begins.
-}
-
-}  // namespace
-
-void X11TerminalCloser::CloseTerminal(const std::string& title, Process& process) {
-  RequestClose(title);
-  process.Wait(kCloseWait);
+  // Closing the session at the end of this scope sends the requests before the call returns.
 }
 
 std::unique_ptr<TerminalCloser> MakeTerminalCloser() {

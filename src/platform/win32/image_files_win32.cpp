@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "common/file_time_win32.h"
+#include "platform/file_time.h"
 #include "platform/image_files_factory.h"
+#include "platform/win32/file_time_win32.h"
 
 namespace tovmir {
 namespace {
@@ -80,6 +81,10 @@ std::unique_ptr<FileHandle> PlainFile(HANDLE handle) {
 
 class Win32ImageFiles final : public ImageFiles {
  public:
+  std::int32_t FileTimeStamp(const std::string& path) override {
+    return tovmir::FileTimeStamp(path);
+  }
+
   // A link is replaced like any other file, as moving a file over it does on Windows.
   std::string FinalTarget(const std::string& path) override { return path; }
 

@@ -8,10 +8,10 @@
 
 #include "cli/command_line.h"
 #include "cli/command_line_run.h"
-#include "common/path_operations.h"
 #include "config/settings.h"
 #include "platform/image_files_factory.h"
 #include "platform/launcher_factory.h"
+#include "platform/native_paths.h"
 #include "platform/posix/settings_folder_store.h"
 #include "platform/posix/settings_location_probe.h"
 #include "platform/profile_store_factory.h"

@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "common/file_time.h"
+#include "platform/file_time.h"
 
 namespace tovmir {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/path_operations.h"
-#include "common/path_syntax.h"
+#include "platform/native_paths.h"
 
 namespace tovmir {
 

@@ -1,9 +1,9 @@
 // The Windows build holds its Japanese texts in code page 932, the code of its paths.
 #include <gtest/gtest.h>
 
-#include "common/error.h"
 #include "config/settings.h"
 #include "flash/image_patcher.h"
+#include "helpers/error_message.h"
 #include "platform/serial_port_list.h"
 
 namespace tovmir {
@@ -27,14 +27,10 @@ TEST(ShiftJisTexts, MessagesAreInCodePage932) {
             "'\\Device\\Serial0' \x82\xCC\x83\x66\x81\x5B\x83\x5E\x8C\x5E\x82\xAA\x95\x73\x90\xB3"
             "\x82\xC5\x82\xB7");
   RefusingStore store;
-  try {
-    SaveSettings(store, "C:\\\x95\x5C\\tovmir.ini", DefaultSettings());
-    FAIL() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "C:\\\x95\x5C\\tovmir.ini \x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9"
-              "\x82\xF1");
-  }
+  EXPECT_EQ(testing::ErrorMessage(
+                [&] { SaveSettings(store, "C:\\\x95\x5C\\tovmir.ini", DefaultSettings()); }),
+            "C:\\\x95\x5C\\tovmir.ini \x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9"
+            "\x82\xF1");
 }
 
 }  // namespace

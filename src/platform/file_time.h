@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace tovmir {
+#include "flash/image_patcher.h"
 
-// The stamp of no file: a missing file, a folder, or a time that has no MS-DOS form.
-inline constexpr std::int32_t kNoFileTimeStamp = -1;
+namespace tovmir {
 
 // The file's last-write time as an MS-DOS date and time in local time, the date in the high 16
 // bits (year - 1980, month, day) and the time in the low 16 (hours, minutes, seconds / 2).

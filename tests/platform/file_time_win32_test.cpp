@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "common/file_time.h"
 #include "helpers/temp_folder.h"
+#include "platform/file_time.h"
 
 namespace tovmir {
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "helpers/changed_settings.h"
 #include "helpers/foreign_lines.h"
 #include "helpers/image_fixtures.h"
 #include "helpers/temp_folder.h"
@@ -13,6 +14,7 @@ namespace tovmir {
 namespace {
 
 using namespace std::string_literals;
+using testing::ChangedSettings;
 using testing::ForeignLinesDifference;
 using testing::ReadFile;
 using testing::WriteFile;
@@ -35,18 +37,6 @@ void PrintTo(const DamagedFile& file, std::ostream* out) { *out << file.name; }
 
 class DamagedSettingsFile : public ::testing::TestWithParam<DamagedFile> {
  protected:
-  // Differs from every value that the files hold.
-  static Settings Changed() {
-    Settings settings = DefaultSettings();
-    settings.LEFT = -20;
-    settings.COM = "/dev/ttyUSB1";
-    settings.BAUD = "57600";
-    settings.FILE = "/home/u/fw/blink.bin";
-    settings.SELECT = Programmer::kLpcsp;
-    settings.CRP = true;
-    return settings;
-  }
-
   testing::TempFolder folder_;
   const std::string file_ = folder_ / "tovmir.ini";
   IniFileStore store_;
@@ -61,9 +51,9 @@ TEST_P(DamagedSettingsFile, LoadsQuietlyAndASaveKeepsEveryForeignLine) {
   EXPECT_EQ(loaded, GetParam().loaded);
   ASSERT_TRUE(ReadFile(file_) == contents) << "loading changed the file";
 
-  ASSERT_NO_THROW(SaveSettings(store_, file_, Changed()));
+  ASSERT_NO_THROW(SaveSettings(store_, file_, ChangedSettings()));
   EXPECT_EQ(ForeignLinesDifference(contents, ReadFile(file_)), "");
-  EXPECT_EQ(LoadSettings(store_, file_, DefaultSettings()), Changed());
+  EXPECT_EQ(LoadSettings(store_, file_, DefaultSettings()), ChangedSettings());
 }
 
 INSTANTIATE_TEST_SUITE_P(

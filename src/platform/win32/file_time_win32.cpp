@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "common/file_time.h"
-#include "common/file_time_win32.h"
+#include "platform/file_time.h"
+#include "platform/win32/file_time_win32.h"
 
 namespace tovmir {
 namespace {

@@ -1,4 +1,4 @@
-#include "common/file_time.h"
+#include "platform/file_time.h"
 
 #include <gtest/gtest.h>
 
