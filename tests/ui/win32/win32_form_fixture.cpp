@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "helpers/eventually.h"
+#include "platform/profile_store_factory.h"
 #include "ui/main_layout.h"
 #include "ui/win32/main_controls.h"
 #include "ui/win32/window_text.h"
@@ -31,6 +32,9 @@ void Win32FormTest::HandleMessages() {
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) continue;
+    if (message.message == WM_KEYUP || message.message == WM_SYSKEYUP) {
+      released_.push_back(message.wParam);
+    }
     if (form_ && form_->PreTranslate(message)) continue;
     TranslateMessage(&message);
     DispatchMessageA(&message);
@@ -45,6 +49,10 @@ bool Win32FormTest::EventuallyInWindow(const std::function<bool()>& check) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+void Win32FormTest::Store(const Settings& settings) const {
+  SaveSettings(*MakeProfileStore(), settings_file_, settings);
 }
 
 std::string Win32FormTest::Status() const {

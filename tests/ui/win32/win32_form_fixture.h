@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/form_stand_ins.h"
 #include "ui/win32/form_main_win32.h"
@@ -24,10 +25,14 @@ class Win32FormTest : public FormServicesTest {
   bool EventuallyInWindow(const std::function<bool()>& check);
   // Handles the messages that are waiting now.
   void HandleMessages();
+  // Writes settings into the window's settings file.
+  void Store(const Settings& settings) const;
   // The first status panel's text.
   std::string Status() const;
 
   std::unique_ptr<Win32FormMain> form_;
+  // The keys that HandleMessages saw come up, in order.
+  std::vector<WPARAM> released_;
 };
 
 // A window's class name and text.
