@@ -14,6 +14,8 @@ using enum ControlKind;
 
 // Room for the list that a drop-down box opens below its edit field.
 constexpr int kDropDownListHeight = 200;
+// Between a group box's right edge and the controls in it.
+constexpr int kBoxInnerMargin = 8;
 
 struct ClassAndStyle {
   const char* window_class;
@@ -92,6 +94,31 @@ void FitComboHeight(HWND combo, int height) {
   }
 }
 
+// How far a control may reach to the right without covering another: the nearest control on its
+// right that shares any of its rows, else its group box's inner edge.
+int FreeRightEdge(std::span<const ControlRow> rows, const ControlRow& row) {
+  const ControlRow* box = row.parent == nullptr ? nullptr : LayoutRow(row.parent);
+  int edge = box == nullptr ? kClientWidth : box->width - kBoxInnerMargin;
+  for (const ControlRow& other : rows) {
+    if (other.parent == row.parent && other.left >= row.left + row.width &&
+        other.top < row.top + row.height && other.top + other.height > row.top) {
+      edge = std::min(edge, other.left);
+    }
+  }
+  return edge;
+}
+
+// The substitute font may draw a caption wider than the layout's own font did: a check box or
+// radio button then grows to the right, into free space only. Only the common controls 6 tell
+// the size a caption needs.
+void FitCaption(HWND button, std::span<const ControlRow> rows, const ControlRow& row) {
+  SIZE ideal{0, 0};
+  if (!SendMessageA(button, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal))) return;
+  if (ideal.cx <= row.width) return;
+  const int width = std::min<int>(ideal.cx, FreeRightEdge(rows, row) - row.left);
+  SetWindowPos(button, nullptr, 0, 0, width, row.height, SWP_NOMOVE | SWP_NOZORDER);
+}
+
 void SetUpStatusBar(HWND bar, const ControlRow& row) {
   const int parts[] = {kStatusPanel0Width, -1};
   SendMessageA(bar, SB_SETPARTS, std::size(parts), reinterpret_cast<LPARAM>(parts));
@@ -143,6 +170,7 @@ void CreateMainControls(HWND dialog, HFONT font) {
       const SIZE size = TextSize(control, font, row.caption);
       SetWindowPos(control, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
     }
+    if (row.kind == kCheckBox || row.kind == kRadioButton) FitCaption(control, rows, row);
     if (row.kind == kComboBox) {
       for (const char* item : row.items) {
         SendMessageA(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
