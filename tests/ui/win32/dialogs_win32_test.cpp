@@ -154,6 +154,28 @@ TEST(OpenFileDialog, StartsFromTheRequestAndGivesTheConfirmedChoice) {
   EXPECT_EQ(choice->filter_index, 3);
 }
 
+// A bare name that the user confirms lies in the starting folder, whose Japanese name comes back
+// byte for byte in the code page.
+TEST(OpenFileDialog, StartsInAJapaneseFolder) {
+  OwnerWindow owner;
+  testing::TempFolder temp;
+  const std::string folder = temp / "ファームウェア";
+  ASSERT_NE(CreateDirectoryA(folder.c_str(), nullptr), 0);
+  Win32OpenFileDialog dialog(owner.get());
+  std::optional<OpenFileChoice> choice;
+  ASSERT_TRUE(WithBox(
+      owner.get(),
+      [&] {
+        choice = dialog.Execute({kImageFilter, 1, "", folder});
+      },
+      [](HWND box) {
+        SetWindowTextA(GetDlgItem(box, cmb13), "点滅.bin");
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+      }));
+  ASSERT_TRUE(choice.has_value());
+  EXPECT_EQ(choice->file_name, folder + "\\点滅.bin");
+}
+
 TEST(OpenFileDialog, CancelledGivesNoChoice) {
   OwnerWindow owner;
   Win32OpenFileDialog dialog(owner.get());
