@@ -47,11 +47,21 @@ BOOL CALLBACK OfferBox(HWND window, LPARAM /*unused*/) {
   return FALSE;
 }
 
+BOOL CALLBACK CancelBox(HWND window, LPARAM /*unused*/) {
+  char name[16] = {};
+  GetClassNameA(window, name, sizeof(name));
+  if (std::string(name) == "#32770") PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+  return TRUE;
+}
+
 void CALLBACK LookForBox(HWND, UINT, UINT_PTR, DWORD) {
   if (!on_box) return;
   EnumThreadWindows(GetCurrentThreadId(), OfferBox, 0);
-  // A box that never shows must not keep the test waiting: Escape ends any of them.
-  if (on_box && std::chrono::steady_clock::now() > give_up) on_box = nullptr;
+  // A box that the action never found must not keep the test waiting: it is cancelled.
+  if (on_box && std::chrono::steady_clock::now() > give_up) {
+    on_box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), CancelBox, 0);
+  }
 }
 
 // Runs show (which opens a modal box owned by owner and returns once it is closed), with action

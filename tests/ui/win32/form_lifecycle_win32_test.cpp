@@ -19,7 +19,6 @@ using testing::Win32FormTest;
 
 // What the thread timer below saw while the message box was open.
 struct BoxWatch {
-  Win32FormTest* test = nullptr;
   std::function<std::string()> status;
   HWND owner = nullptr;
   std::string status_while_open;
@@ -52,7 +51,7 @@ TEST_F(Win32FormTest, TimerWaitTicksWhileAMessageBoxIsOpen) {
   SendMessageA(form_->Control(MainControl::BTNwrite), BM_CLICK, 0, 0);
   ASSERT_EQ(Status(), "Wait");
 
-  BoxWatch box{this, [this] { return Status(); }, form_->Handle(), "",
+  BoxWatch box{[this] { return Status(); }, form_->Handle(), "",
                std::chrono::steady_clock::now() + testing::Patience(std::chrono::seconds(10))};
   watch = &box;
   const UINT_PTR timer = SetTimer(nullptr, 0, 20, WatchBox);
