@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "ui/main_view.h"
+
+namespace tovmir {
+
+enum class ControlKind {
+  kGroupBox,
+  kLabel,
+  kEdit,
+  kComboBox,  // editable, its list unsorted
+  kButton,
+  kDefaultButton,
+  kCheckBox,
+  kRadioButton,
+  kStatusBar,
+};
+
+// One control of the main window. Positions are pixels at 96 dots per inch, relative to the
+// parent's top-left corner; a label's size of 0 x 0 means sized to its text.
+struct ControlRow {
+  const char* name;
+  ControlKind kind;
+  const char* parent;  // a group box's name, or nullptr for the window's client area
+  const char* caption;
+  int left, top, width, height;
+  std::optional<MainControl> control;       // the logic's name for it, for those that have one
+  std::span<const char* const> items = {};  // a drop-down box's list
+};
+
+inline constexpr int kClientWidth = 472;
+inline constexpr int kClientHeight = 428;
+inline constexpr int kStatusPanel0Width = 300;
+inline constexpr int kFontPixels = 12;  // 9 points at 96 dots per inch
+
+// Every control, group boxes before what they hold, in tab order: each group box's controls in
+// theirs, the groups in theirs.
+std::span<const ControlRow> MainLayout();
+
+// The row of a control by its name; nullptr when there is none such.
+const ControlRow* LayoutRow(std::string_view name);
+
+}  // namespace tovmir

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/form_main.h"
+#include "ui/main_view.h"
+#include "ui/win32/programmer_console.h"
+
+namespace tovmir {
+
+// The Win32 face of the main window: a modeless dialog whose dialog manager gives Tab, the arrow
+// keys and the default button's look, its controls made from the layout table, and the wiring of
+// their events to the window's logic. The dialog exists, hidden, from construction on; Open
+// creates the logic over it, which fills it in.
+class Win32FormMain final : public MainView, private WaitTimer {
+ public:
+  Win32FormMain();
+  ~Win32FormMain() override;
+  Win32FormMain(const Win32FormMain&) = delete;
+  Win32FormMain& operator=(const Win32FormMain&) = delete;
+
+  void Open(FormMainServices services);
+  // Shows the window (nCmdShow's values) and gives the control that the logic chose the focus.
+  void Show(int command);
+  HWND Handle() const { return dialog_; }
+  HWND Control(MainControl control) const;
+  TFormMain& Form() { return *form_; }
+
+  // One message of the thread's loop, before it is translated and dispatched: Enter by the
+  // window's rules, then the dialog manager's keys. Whether it was used up.
+  bool PreTranslate(const MSG& message);
+
+  std::string Text(MainControl control) const override;
+  void SetText(MainControl control, const std::string& text) override;
+  void SetItems(MainControl control, const std::vector<std::string>& items) override;
+  bool Checked(MainControl control) const override;
+  void SetChecked(MainControl control, bool checked) override;
+  void Focus(MainControl control) override;
+  WindowPosition Position() const override;
+  void MoveTo(WindowPosition position) override;
+  void ShowStatus(const std::string& text) override;
+  WaitTimer& Timer() override { return *this; }
+  ProgrammerOutput& Output() override { return console_; }
+  ProgrammerWatch& Watch() override { return console_; }
+  std::uintptr_t NativeHandle() override { return reinterpret_cast<std::uintptr_t>(dialog_); }
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+  INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  void OnCommand(int id, int notification);
+  void FollowSelection();
+  std::optional<MainControl> ControlOf(HWND window) const;
+
+  // WaitTimer: TimerWait, a timer of the dialog, so that its ticks go on while a modal box that
+  // the dialog owns runs its own loop.
+  void Start() override;
+  void Stop() override;
+
+  HFONT font_;
+  HWND dialog_ = nullptr;
+  bool timer_running_ = false;
+  std::optional<MainControl> focus_;  // where the focus goes when the window is shown
+  ProgrammerConsole console_;
+  std::unique_ptr<TFormMain> form_;
+};
+
+}  // namespace tovmir

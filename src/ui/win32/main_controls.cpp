@@ -1,0 +1,183 @@
+#include "ui/win32/main_controls.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "ui/web_pages.h"
+
+namespace tovmir {
+namespace {
+
+using enum ControlKind;
+
+// Room for the list that a drop-down box opens below its edit field.
+constexpr int kDropDownListHeight = 200;
+// Between a group box's right edge and the controls in it.
+constexpr int kBoxInnerMargin = 8;
+
+struct ClassAndStyle {
+  const char* window_class;
+  DWORD style;
+  DWORD extended_style;
+};
+
+// Radio buttons get their tab stop from the selection (the face moves it with the check).
+ClassAndStyle ClassOf(ControlKind kind) {
+  switch (kind) {
+    case kGroupBox:
+      return {"Button", BS_GROUPBOX, 0};
+    case kLabel:
+      return {"Static", SS_LEFT, 0};
+    case kEdit:
+      return {"Edit", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
+    case kComboBox:
+      return {"ComboBox", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0};
+    case kButton:
+      return {"Button", BS_PUSHBUTTON | WS_TABSTOP, 0};
+    case kDefaultButton:
+      return {"Button", BS_DEFPUSHBUTTON | WS_TABSTOP, 0};
+    case kCheckBox:
+      return {"Button", BS_AUTOCHECKBOX | WS_TABSTOP, 0};
+    case kRadioButton:
+      return {"Button", BS_AUTORADIOBUTTON, 0};
+    case kStatusBar:
+      return {STATUSCLASSNAMEA, CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0};
+  }
+  return {"Static", 0, 0};
+}
+
+// The radio buttons and what lies between them form one group, so that the auto radio buttons
+// clear each other; every other control is a group of its own, so that the arrow keys leave it
+// alone.
+bool StartsGroup(std::span<const ControlRow> rows, std::size_t index) {
+  auto is_radio = [](const ControlRow& row) { return row.kind == kRadioButton; };
+  const auto first = std::find_if(rows.begin(), rows.end(), is_radio);
+  const auto last = std::find_if(rows.rbegin(), rows.rend(), is_radio);
+  if (first == rows.end()) return true;
+  const auto first_index = static_cast<std::size_t>(first - rows.begin());
+  const auto last_index = static_cast<std::size_t>(rows.rend() - last) - 1;
+  return index <= first_index || index > last_index;
+}
+
+POINT ParentOrigin(const ControlRow& row) {
+  if (row.parent == nullptr) return {0, 0};
+  const ControlRow* box = LayoutRow(row.parent);
+  return box == nullptr ? POINT{0, 0} : POINT{box->left, box->top};
+}
+
+SIZE TextSize(HWND control, HFONT font, const char* text) {
+  SIZE size{0, 0};
+  HDC dc = GetDC(control);
+  const HGDIOBJ old = SelectObject(dc, font);
+  GetTextExtentPoint32A(dc, text, static_cast<int>(std::char_traits<char>::length(text)), &size);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return size;
+}
+
+int WindowHeight(HWND window) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  return rect.bottom - rect.top;
+}
+
+// The edit field of a drop-down box takes its height from the font, and its item height sets
+// it; systems differ in what they add to the item height (Wine reads back more than it was
+// given), so the height is corrected until it is the one wanted.
+void FitComboHeight(HWND combo, int height) {
+  auto item = static_cast<int>(SendMessageA(combo, CB_GETITEMHEIGHT, WPARAM(-1), 0));
+  for (int attempt = 0; attempt < 4 && WindowHeight(combo) != height; ++attempt) {
+    item += height - WindowHeight(combo);
+    SendMessageA(combo, CB_SETITEMHEIGHT, WPARAM(-1), item);
+  }
+}
+
+// How far a control may reach to the right without covering another: the nearest control on its
+// right that shares any of its rows, else its group box's inner edge.
+int FreeRightEdge(std::span<const ControlRow> rows, const ControlRow& row) {
+  const ControlRow* box = row.parent == nullptr ? nullptr : LayoutRow(row.parent);
+  int edge = box == nullptr ? kClientWidth : box->width - kBoxInnerMargin;
+  for (const ControlRow& other : rows) {
+    if (other.parent == row.parent && other.left >= row.left + row.width &&
+        other.top < row.top + row.height && other.top + other.height > row.top) {
+      edge = std::min(edge, other.left);
+    }
+  }
+  return edge;
+}
+
+// The substitute font may draw a caption wider than the layout's own font did: a check box or
+// radio button then grows to the right, into free space only. Only the common controls 6 tell
+// the size a caption needs.
+void FitCaption(HWND button, std::span<const ControlRow> rows, const ControlRow& row) {
+  SIZE ideal{0, 0};
+  if (!SendMessageA(button, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal))) return;
+  if (ideal.cx <= row.width) return;
+  const int width = std::min<int>(ideal.cx, FreeRightEdge(rows, row) - row.left);
+  SetWindowPos(button, nullptr, 0, 0, width, row.height, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void SetUpStatusBar(HWND bar, const ControlRow& row) {
+  const int parts[] = {kStatusPanel0Width, -1};
+  SendMessageA(bar, SB_SETPARTS, std::size(parts), reinterpret_cast<LPARAM>(parts));
+  SendMessageA(bar, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>(kMakerPage));
+  MoveWindow(bar, row.left, row.top, row.width, row.height, FALSE);
+}
+
+}  // namespace
+
+int ControlId(MainControl control) { return kFirstControlId + static_cast<int>(control); }
+
+int RowId(const ControlRow& row) {
+  if (row.control) return ControlId(*row.control);
+  const std::span<const ControlRow> rows = MainLayout();
+  return kFirstOtherId + static_cast<int>(&row - rows.data());
+}
+
+std::optional<MainControl> ControlOfId(int id) {
+  const int index = id - kFirstControlId;
+  if (index < 0 || index > static_cast<int>(MainControl::BTNterm)) return std::nullopt;
+  return static_cast<MainControl>(index);
+}
+
+HFONT CreateWindowFont() {
+  return CreateFontA(-kFontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, "ＭＳ Ｐゴシック");
+}
+
+void CreateMainControls(HWND dialog, HFONT font) {
+  const std::span<const ControlRow> rows = MainLayout();
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const ControlRow& row = rows[i];
+    const ClassAndStyle kind = ClassOf(row.kind);
+    const POINT origin = ParentOrigin(row);
+    const DWORD style = kind.style | WS_CHILD | WS_VISIBLE | (StartsGroup(rows, i) ? WS_GROUP : 0);
+    const int height = row.kind == kComboBox ? row.height + kDropDownListHeight : row.height;
+    HWND control = CreateWindowExA(
+        kind.extended_style, kind.window_class, row.caption, style, origin.x + row.left,
+        origin.y + row.top, row.width, height, dialog,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(RowId(row))), instance, nullptr);
+    if (row.kind == kStatusBar) {
+      SetUpStatusBar(control, row);
+      continue;
+    }
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (row.kind == kLabel) {
+      const SIZE size = TextSize(control, font, row.caption);
+      SetWindowPos(control, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+    }
+    if (row.kind == kCheckBox || row.kind == kRadioButton) FitCaption(control, rows, row);
+    if (row.kind == kComboBox) {
+      for (const char* item : row.items) {
+        SendMessageA(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+      }
+      FitComboHeight(control, row.height);
+    }
+  }
+}
+
+}  // namespace tovmir

@@ -1,0 +1,96 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "helpers/eventually.h"
+#include "helpers/fake_programmer.h"
+#include "helpers/first_settings_file.h"
+#include "helpers/scoped_environment.h"
+#include "helpers/temp_folder.h"
+#include "ui/win32/main_controls.h"
+
+namespace tovmir {
+namespace {
+
+using ::testing::ElementsAre;
+
+// tovmir.exe copied into a temporary folder and started there, as a user starts a copy.
+class TovmirExeTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (process_.hProcess == nullptr) return;
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+      TerminateProcess(process_.hProcess, 1);
+    }
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+  }
+
+  // Starts the copy and waits for its window.
+  void Run() {
+    const std::string exe = folder_ / "tovmir.exe";
+    ASSERT_NE(CopyFileA(TOVMIR_EXE, exe.c_str(), FALSE), 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    std::string command_line = "\"" + exe + "\"";
+    ASSERT_NE(CreateProcessA(exe.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             folder_.path().c_str(), &startup, &process_),
+              0);
+    ASSERT_TRUE(testing::Eventually([this] {
+      window_ = FindWindowA(nullptr, "TOVMIR");
+      DWORD owner = 0;
+      if (window_ != nullptr) GetWindowThreadProcessId(window_, &owner);
+      return owner == process_.dwProcessId && IsWindowVisible(window_);
+    })) << "no window";
+  }
+
+  // Closes the window as the close button does, and waits for the program's end.
+  void Close() {
+    PostMessageA(window_, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(
+                  process_.hProcess,
+                  static_cast<DWORD>(testing::Patience(std::chrono::seconds(10)).count())),
+              WAIT_OBJECT_0);
+  }
+
+  testing::TempFolder folder_;
+  PROCESS_INFORMATION process_{};
+  HWND window_ = nullptr;
+};
+
+TEST_F(TovmirExeTest, WritesItsFirstSettingsFileBesideItselfAtClose) {
+  Run();
+  Close();
+  EXPECT_EQ(testing::ReadFile(folder_ / "tovmir.ini"), testing::kFirstSettingsFile);
+}
+
+// "Convert and Write" starts the programmer of the settings in the image's folder, which it names
+// by its file name.
+TEST_F(TovmirExeTest, WriteStartsTheProgrammerInTheImagesFolder) {
+  const std::string record = folder_ / "record";
+  const std::string image = folder_ / "blink.hex";
+  testing::ScopedEnvironment recording(testing::kFakeRecordVariable, record);
+  testing::WriteFile(folder_ / "tovmir.ini",
+                     "[TOVMIR]\r\nCOM=COM3\r\nLPC21ISP=" + std::string(testing::kFakeProgrammer) +
+                         "\r\nFILE=" + image + "\r\n");
+  Run();
+  SendMessageA(GetDlgItem(window_, ControlId(MainControl::BTNwrite)), BM_CLICK, 0, 0);
+  std::vector<testing::FakeRun> runs;
+  ASSERT_TRUE(testing::Eventually([&] {
+    runs = testing::ReadFakeRuns(record);
+    return !runs.empty();
+  }));
+  std::string folder = folder_.path();
+  if (folder.ends_with('\\')) folder.pop_back();
+  EXPECT_EQ(runs[0].folder, folder);
+  ASSERT_EQ(runs[0].arguments.size(), 7u);
+  EXPECT_THAT(std::vector(runs[0].arguments.begin() + 1, runs[0].arguments.end()),
+              ElementsAre("-control", "-hex", "blink.hex", "COM3", "115200", "12000"));
+  Close();
+}
+
+}  // namespace
+}  // namespace tovmir
