@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "common/path_operations.h"
 #include "config/settings.h"
 #include "platform/image_files_factory.h"
 #include "platform/launcher_factory.h"
+#include "platform/native_paths.h"
 #include "platform/profile_store_factory.h"
 #include "platform/serial_port_list.h"
 #include "ui/win32/file_dialog_win32.h"
@@ -24,6 +24,8 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*comma
   const std::unique_ptr<ImageFiles> image_files = MakeImageFiles();
   const std::unique_ptr<TerminalCloser> terminal_closer = MakeTerminalCloser();
 
+  // On Windows the settings file always lies beside the executable.
+  const std::string exe_folder = ExecutableFolder();
   Win32FormMain form;
   if (form.Handle() == nullptr) return 1;
   Win32MessageBoxes message_boxes(form.Handle());
@@ -31,7 +33,7 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*comma
   const HWND window = form.Handle();
   form.Open(FormMainServices{
       .settings_store = *store,
-      .settings_file = SettingsFilePath(),
+      .settings_file = exe_folder + kSettingsFileName,
       .serial_ports = [](std::vector<std::string>& ports) { SerialPortList(ports); },
       .make_launcher = MakeProgramLauncher,
       .terminal_closer = *terminal_closer,
@@ -40,7 +42,7 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*comma
       .error_box = message_boxes,
       .open_dialog = open_dialog,
       .open_web_page = [window](const std::string& address) { OpenWebPage(window, address); },
-      .exe_folder = ExecutableFolder(),
+      .exe_folder = exe_folder,
   });
   form.Show(show);
 
