@@ -18,6 +18,7 @@
 #include <initializer_list>
 
 #include "ui/application_title.h"
+#include "ui/main_layout.h"
 #include "ui/qt/caption_fit.h"
 #include "ui/qt/output_pane.h"
 #include "ui/qt/qt_text.h"
@@ -27,13 +28,10 @@ namespace {
 
 using enum MainControl;
 
-// The layout is in pixels at 96 dots per inch.
-constexpr QSize kClientSize(472, 428);
-constexpr int kStatusPanel0Width = 300;
+// The layout is in pixels at 96 dots per inch, the font's size too, so that it fits the layout at
+// any DPI.
+constexpr QSize kClientSize(kClientWidth, kClientHeight);
 constexpr std::chrono::milliseconds kWaitInterval(100);
-
-// 9 points at 96 dots per inch; given in pixels so that the font fits the layout at any DPI.
-constexpr int kFontPixels = 12;
 
 // "ＭＳ Ｐゴシック" where the system has it, else its metric-compatible substitute, else the
 // system's own font. Qt tries the families in turn; listing every installed family instead
@@ -47,51 +45,55 @@ QFont WindowFont() {
   return wanted.contains(QFontInfo(font).family()) ? font : system;
 }
 
-template <typename Widget>
-Widget* Place(Widget* widget, const char* name, QRect geometry) {
-  widget->setObjectName(QString::fromLatin1(name));
-  widget->setGeometry(geometry);
-  return widget;
-}
-
-QGroupBox* AddGroupBox(QWidget* parent, const char* name, const char* caption, QRect geometry) {
-  return Place(new QGroupBox(QString::fromLatin1(caption), parent), name, geometry);
-}
-
-// Labels size themselves to their text.
-void AddLabel(QWidget* parent, const char* name, const char* caption, QPoint position) {
-  auto* label = new QLabel(QString::fromLatin1(caption), parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->move(position);
-  label->adjustSize();
-}
-
-QPushButton* AddButton(QWidget* parent, const char* name, const char* caption, QRect geometry) {
-  return Place(new QPushButton(QString::fromLatin1(caption), parent), name, geometry);
-}
-
-QLineEdit* AddEdit(QWidget* parent, const char* name, QRect geometry) {
-  return Place(new QLineEdit(parent), name, geometry);
-}
-
-QCheckBox* AddCheckBox(QWidget* parent, const char* name, const char* caption, QRect geometry) {
-  return Place(new QCheckBox(QString::fromLatin1(caption), parent), name, geometry);
-}
-
-QRadioButton* AddRadioButton(QWidget* parent, const char* name, const char* caption,
-                             QRect geometry) {
-  return Place(new QRadioButton(QString::fromLatin1(caption), parent), name, geometry);
-}
-
-// An editable drop-down box whose list holds items in the order given. Typed text stays out of
-// the list.
-QComboBox* AddComboBox(QWidget* parent, const char* name, QRect geometry,
-                       const QStringList& items) {
-  auto* combo = Place(new QComboBox(parent), name, geometry);
-  combo->setEditable(true);
-  combo->setInsertPolicy(QComboBox::NoInsert);
-  combo->addItems(items);
-  return combo;
+// One control of the layout, placed in its parent: a label sizes itself to its text, a drop-down
+// box is editable and keeps typed text out of its list.
+QWidget* CreateControl(const ControlRow& row, QWidget* parent) {
+  const QString caption = QString::fromLatin1(row.caption);
+  QWidget* control = nullptr;
+  switch (row.kind) {
+    case ControlKind::kGroupBox:
+      control = new QGroupBox(caption, parent);
+      break;
+    case ControlKind::kLabel:
+      control = new QLabel(caption, parent);
+      break;
+    case ControlKind::kEdit:
+      control = new QLineEdit(parent);
+      break;
+    case ControlKind::kComboBox: {
+      auto* combo = new QComboBox(parent);
+      combo->setEditable(true);
+      combo->setInsertPolicy(QComboBox::NoInsert);
+      for (const char* item : row.items) combo->addItem(QString::fromLatin1(item));
+      control = combo;
+      break;
+    }
+    case ControlKind::kButton:
+    case ControlKind::kDefaultButton: {
+      auto* button = new QPushButton(caption, parent);
+      // Only the look: a plain window has no default button of its own, keyPressEvent gives it one.
+      button->setDefault(row.kind == ControlKind::kDefaultButton);
+      control = button;
+      break;
+    }
+    case ControlKind::kCheckBox:
+      control = new QCheckBox(caption, parent);
+      break;
+    case ControlKind::kRadioButton:
+      control = new QRadioButton(caption, parent);
+      break;
+    case ControlKind::kStatusBar:
+      control = new QStatusBar(parent);
+      break;
+  }
+  control->setObjectName(QString::fromLatin1(row.name));
+  if (row.width == 0 && row.height == 0) {
+    control->move(row.left, row.top);
+    control->adjustSize();
+  } else {
+    control->setGeometry(row.left, row.top, row.width, row.height);
+  }
+  return control;
 }
 
 bool IsEnter(const QKeyEvent& key) {
@@ -148,64 +150,17 @@ QtFormMain::QtFormMain(FormMainServices services) {
 
 QtFormMain::~QtFormMain() = default;
 
-template <typename Widget>
-Widget* QtFormMain::Add(MainControl control, Widget* widget) {
-  controls_[static_cast<std::size_t>(control)] = widget;
-  return widget;
-}
-
 void QtFormMain::CreateControls() {
-  QGroupBox* const GroupBox2 = AddGroupBox(this, "GroupBox2", "Flash", {8, 220, 457, 121});
-  QGroupBox* const GroupBox1 = AddGroupBox(this, "GroupBox1", "Configure", {8, 4, 457, 209});
-  QGroupBox* const GroupBox3 = AddGroupBox(this, "GroupBox3", "Terminal", {8, 348, 457, 57});
-
-  QGroupBox* box = GroupBox1;
-  AddLabel(box, "Label1", "COM Port", {8, 32});
-  Add(CBcom, AddComboBox(box, "CBcom", {80, 24, 97, 20}, {}));
-  Add(BTNcom, AddButton(box, "BTNcom", "Update", {184, 24, 57, 20}));
-  Add(CBcontrol, AddCheckBox(box, "CBcontrol", "control DTR/RTS", {280, 28, 121, 17}));
-  AddLabel(box, "Label2", "Baud Rate", {8, 56});
-  Add(CBbaud, AddComboBox(box, "CBbaud", {80, 48, 97, 20}, {"57600", "115200", "230400"}));
-  AddLabel(box, "Label6", "bps", {184, 56});
-  AddLabel(box, "Label3", "Oscillator", {8, 80});
-  Add(EDosc, AddEdit(box, "EDosc", {80, 72, 97, 20}));
-  AddLabel(box, "Label4", "KHz", {184, 80});
-  Add(RBlpc21isp, AddRadioButton(box, "RBlpc21isp", "lpc21isp", {8, 104, 65, 17}));
-  Add(EDlpc21isp, AddEdit(box, "EDlpc21isp", {80, 104, 257, 20}));
-  Add(BTNlpc21isp, AddButton(box, "BTNlpc21isp", "Browse", {344, 104, 57, 20}));
-  Add(Button1, AddButton(box, "Button1", "www", {408, 104, 41, 20}));
-  Add(RBlpcsp, AddRadioButton(box, "RBlpcsp", "lpcsp", {8, 128, 65, 17}));
-  Add(EDlpcsp, AddEdit(box, "EDlpcsp", {80, 128, 257, 20}));
-  Add(BTNlpcsp, AddButton(box, "BTNlpcsp", "Browse", {344, 128, 57, 20}));
-  Add(Button2, AddButton(box, "Button2", "www", {408, 128, 41, 20}));
-  AddLabel(box, "Label7", "objcopy", {24, 155});
-  Add(EDobjcopy, AddEdit(box, "EDobjcopy", {80, 152, 257, 20}));
-  Add(Button3, AddButton(box, "Button3", "Browse", {344, 152, 57, 20}));
-  Add(Button4, AddButton(box, "Button4", "www", {408, 152, 41, 20}));
-  AddLabel(box, "Label9", "teraterm", {24, 179});
-  Add(EDteraterm, AddEdit(box, "EDteraterm", {80, 176, 257, 20}));
-  Add(Button5, AddButton(box, "Button5", "Browse", {344, 176, 57, 20}));
-  Add(Button6, AddButton(box, "Button6", "www", {408, 176, 41, 20}));
-
-  box = GroupBox2;
-  AddLabel(box, "Label5", "HEX / BIN File", {8, 24});
-  Add(EDfile, AddEdit(box, "EDfile", {8, 45, 441, 20}));
-  Add(BTNfile, AddButton(box, "BTNfile", "Browse", {392, 21, 57, 20}));
-  Add(BTNconvert, AddButton(box, "BTNconvert", "Convert (bin to hex)", {200, 80, 121, 25}));
-  // Only the look: a plain window has no default button of its own, keyPressEvent gives it one.
-  Add(BTNwrite, AddButton(box, "BTNwrite", "Convert and Write", {328, 80, 121, 25}))
-      ->setDefault(true);
-  AddLabel(box, "Label8", "BIN Option", {24, 74});
-  Add(CBsum, AddCheckBox(box, "CBsum", "Add CheckSum", {88, 72, 97, 17}));
-  Add(CBcrp, AddCheckBox(box, "CBcrp", "Add CRP1", {88, 96, 97, 17}));
-
-  box = GroupBox3;
-  AddLabel(box, "Label10", "Baud Rate", {8, 32});
-  Add(CBterm, AddComboBox(box, "CBterm", {80, 24, 97, 20},
-                          {"1200", "9600", "19200", "38400", "57600", "115200", "230400", "460800",
-                           "921600"}));
-  AddLabel(box, "Label11", "bps", {184, 32});
-  Add(BTNterm, AddButton(box, "BTNterm", "Terminal", {328, 24, 121, 25}));
+  QStatusBar* StatusBar = nullptr;
+  for (const ControlRow& row : MainLayout()) {
+    QWidget* parent = this;
+    if (row.parent != nullptr) {
+      parent = findChild<QGroupBox*>(QString::fromLatin1(row.parent), Qt::FindDirectChildrenOnly);
+    }
+    QWidget* control = CreateControl(row, parent);
+    if (row.control) controls_[static_cast<std::size_t>(*row.control)] = control;
+    if (row.kind == ControlKind::kStatusBar) StatusBar = static_cast<QStatusBar*>(control);
+  }
 
   for (QAbstractButton* button : findChildren<QAbstractButton*>()) FitCaption(*button);
   output_pane_ = new OutputPane(this, {.output = [this] { form_->ProgrammerOutputReady(); },
@@ -213,7 +168,6 @@ void QtFormMain::CreateControls() {
                                        .stop = [this] { form_->BTNstopClick(); }});
   output_pane_->setGeometry(0, kClientSize.height(), kClientSize.width(), OutputPane::kHeight);
 
-  auto* StatusBar = Place(new QStatusBar(this), "StatusBar", {0, 409, 472, 19});
   StatusBar->setFont(QApplication::font(StatusBar));  // the system's, not the window's
   StatusBar->setSizeGripEnabled(false);
   StatusPanel0 = new QLabel(StatusBar);

@@ -56,8 +56,6 @@ class QtFormMain final : public QWidget, public MainView {
   void CreateControls();
   void SetTabOrder();
   void ConnectHandlers();
-  template <typename Widget>
-  Widget* Add(MainControl control, Widget* widget);
   QWidget& Control(MainControl control) const;
   std::optional<MainControl> ControlOf(const QObject* widget) const;
 
