@@ -7,6 +7,16 @@
 #include "platform/profile_store_factory.h"
 
 namespace tovmir::testing {
+namespace {
+
+using enum MainControl;
+
+bool IsTicked(MainControl control) {
+  return control == CBcontrol || control == RBlpc21isp || control == RBlpcsp ||
+         control == CBsum || control == CBcrp;
+}
+
+}  // namespace
 
 std::string NativePath(const std::string& posix_path) {
   if (!NativePathSyntax().IsSeparatorAt("\\", 0)) return posix_path;
@@ -16,21 +26,24 @@ std::string NativePath(const std::string& posix_path) {
 }
 
 TFormMain& FormLogicTest::Start() {
-  form_ = std::make_unique<TFormMain>(Services(), view_);
-  return *form_;
+  face_.reset();
+  face_ = MakeFaceDriver();
+  return face_->Open(Services());
 }
 
 std::string FormLogicTest::State(MainControl control) const {
-  switch (control) {
-    case MainControl::CBcontrol:
-    case MainControl::RBlpc21isp:
-    case MainControl::RBlpcsp:
-    case MainControl::CBsum:
-    case MainControl::CBcrp:
-      return view_.Checked(control) ? "checked" : "clear";
-    default:
-      return view_.Text(control);
+  if (IsTicked(control)) return face_->View().Checked(control) ? "checked" : "clear";
+  return face_->View().Text(control);
+}
+
+ControlStates FormLogicTest::States() const {
+  ControlStates states;
+  for (const MainControl control :
+       {CBcom, CBcontrol, CBbaud, EDosc, RBlpc21isp, EDlpc21isp, RBlpcsp, EDlpcsp, EDobjcopy,
+        EDteraterm, EDfile, CBsum, CBcrp, CBterm}) {
+    states[control] = State(control);
   }
+  return states;
 }
 
 void FormLogicTest::Store(const Settings& settings) const {

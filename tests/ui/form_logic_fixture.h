@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
-#include "ui/fake_main_view.h"
+#include "ui/face_driver.h"
 #include "ui/form_main.h"
 #include "ui/form_stand_ins.h"
 
@@ -14,21 +15,26 @@ namespace tovmir::testing {
 // The path in the platform's own syntax: on Windows, "/a/b" becomes "C:\a\b".
 std::string NativePath(const std::string& posix_path);
 
-// The main window's logic over a fake view, stand-ins and its own settings file in a temporary
-// folder.
+// What each control that holds a setting shows: "checked" or "clear" for a check box or radio
+// button, else its text.
+using ControlStates = std::map<MainControl, std::string>;
+
+// The main window's logic in the face of this test program, over stand-ins and its own settings
+// file in a temporary folder.
 class FormLogicTest : public FormServicesTest {
  protected:
-  // Creates the window's logic as the face does.
+  // Opens the window as the face's main() does; a window opened before goes first, without its
+  // close, and before the stand-ins that it used are made anew.
   TFormMain& Start();
-  // What the face's close does: whether the window may close.
-  bool Close() { return form_->FormClose(); }
-  // What the control shows: "checked" or "clear" for a check box or radio button, else its text.
+  // The window's close: whether the window closed.
+  bool Close() { return face_->Close(); }
   std::string State(MainControl control) const;
+  // The states of every control that holds a setting.
+  ControlStates States() const;
 
   void Store(const Settings& settings) const;
 
-  FakeMainView view_;
-  std::unique_ptr<TFormMain> form_;
+  std::unique_ptr<FaceDriver> face_;
 };
 
 }  // namespace tovmir::testing

@@ -16,13 +16,12 @@ namespace {
 
 using enum MainControl;
 using ::testing::ElementsAre;
+using testing::ControlStates;
 using testing::FormLogicTest;
 using ::testing::IsEmpty;
 using testing::NativePath;
 using testing::RowName;
 using testing::WriteFile;
-
-using ControlStates = std::map<MainControl, std::string>;
 
 // Every key away from its default; BAUD holds a rate that is not in its box's list.
 Settings StoredSettingsOfABoard() {
@@ -46,16 +45,7 @@ Settings StoredSettingsOfABoard() {
   return settings;
 }
 
-class FormMainStartTest : public FormLogicTest {
- protected:
-  ControlStates States(const ControlStates& expected) const {
-    ControlStates states;
-    for (const auto& [control, state] : expected) states[control] = State(control);
-    return states;
-  }
-};
-
-TEST_F(FormMainStartTest, FirstStartShowsTheInitialStateAndItsCloseWritesTheFirstFile) {
+TEST_F(FormLogicTest, FirstStartShowsTheInitialStateAndItsCloseWritesTheFirstFile) {
   Start();
   const std::string suffix = TOVMIR_EXECUTABLE_SUFFIX;
   const ControlStates expected = {
@@ -74,11 +64,11 @@ TEST_F(FormMainStartTest, FirstStartShowsTheInitialStateAndItsCloseWritesTheFirs
       {CBcrp, "clear"},
       {CBterm, "9600"},
   };
-  EXPECT_EQ(States(expected), expected);
-  EXPECT_THAT(view_.items[CBcom], IsEmpty());
-  EXPECT_EQ(view_.status, "Please select file and click write.");
-  EXPECT_EQ(view_.position, (WindowPosition{202, 116}));
-  EXPECT_EQ(view_.focus, EDfile);
+  EXPECT_EQ(States(), expected);
+  EXPECT_THAT(face_->Items(CBcom), IsEmpty());
+  EXPECT_EQ(face_->Status(), "Please select file and click write.");
+  EXPECT_EQ(face_->View().Position(), (WindowPosition{202, 116}));
+  EXPECT_EQ(face_->Focused(), EDfile);
   EXPECT_FALSE(std::filesystem::exists(settings_file_)) << "loading creates no file";
 
   EXPECT_TRUE(Close());
@@ -86,7 +76,7 @@ TEST_F(FormMainStartTest, FirstStartShowsTheInitialStateAndItsCloseWritesTheFirs
   EXPECT_THAT(messages_.errors, IsEmpty());
 }
 
-TEST_F(FormMainStartTest, StoredSettingsRestoreEveryControlAndAreSavedBackUnchanged) {
+TEST_F(FormLogicTest, StoredSettingsRestoreEveryControlAndAreSavedBackUnchanged) {
   const Settings stored = StoredSettingsOfABoard();
   Store(stored);
   ports_ = {"/dev/ttyS0", "/dev/ttyUSB0"};
@@ -107,13 +97,13 @@ TEST_F(FormMainStartTest, StoredSettingsRestoreEveryControlAndAreSavedBackUnchan
       {CBsum, "checked"},
       {CBcrp, "checked"},
   };
-  EXPECT_EQ(States(expected), expected);
-  EXPECT_THAT(view_.items[CBcom], ElementsAre("/dev/ttyS0", "/dev/ttyUSB0"));
-  EXPECT_EQ(view_.position, (WindowPosition{311, 97}));
+  EXPECT_EQ(States(), expected);
+  EXPECT_THAT(face_->Items(CBcom), ElementsAre("/dev/ttyS0", "/dev/ttyUSB0"));
+  EXPECT_EQ(face_->View().Position(), (WindowPosition{311, 97}));
 
   // The stored folder is where the dialog starts; a cancelled Browse keeps the image's folder as
   // the dialog's file name, so the close stores the same PATH again.
-  form_->Click(BTNfile);
+  face_->Click(BTNfile);
   ASSERT_EQ(dialog_.requests.size(), 1u);
   EXPECT_EQ(dialog_.requests[0].initial_folder, NativePath("/home/u/fw"));
   EXPECT_TRUE(Close());
@@ -132,8 +122,8 @@ class StoredSelect : public FormLogicTest, public ::testing::WithParamInterface<
 TEST_P(StoredSelect, OnlyOneSelectsLpcsp) {
   WriteFile(settings_file_, std::string("[TOVMIR]\nSELECT=") + GetParam().stored + "\n");
   Start();
-  EXPECT_EQ(view_.Checked(RBlpcsp), GetParam().lpcsp);
-  EXPECT_EQ(view_.Checked(RBlpc21isp), !GetParam().lpcsp);
+  EXPECT_EQ(State(RBlpcsp), GetParam().lpcsp ? "checked" : "clear");
+  EXPECT_EQ(State(RBlpc21isp), GetParam().lpcsp ? "clear" : "checked");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoredSelect,
@@ -155,7 +145,7 @@ class StoredPath : public FormLogicTest, public ::testing::WithParamInterface<St
 TEST_P(StoredPath, GivesTheDialogsStartingFolder) {
   WriteFile(settings_file_, "[TOVMIR]\nPATH=" + NativePath(GetParam().stored) + "\n");
   Start();
-  form_->Click(BTNlpcsp);
+  face_->Click(BTNlpcsp);
   ASSERT_EQ(dialog_.requests.size(), 1u);
   EXPECT_EQ(dialog_.requests[0].initial_folder, NativePath(GetParam().folder));
 }
@@ -168,13 +158,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoredPath,
 
 TEST_F(FormLogicTest, UpdateRefillsThePortListAndKeepsTheTypedPort) {
   ports_ = {"/dev/ttyS0"};
-  Start();
-  view_.SetText(CBcom, "/dev/ttyACM7");
+  TFormMain& form = Start();
+  face_->Type(CBcom, "/dev/ttyACM7");
   ports_ = {"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"};
-  form_->Click(BTNcom);
-  EXPECT_EQ(view_.Text(CBcom), "/dev/ttyACM7");
-  EXPECT_THAT(view_.items[CBcom], ElementsAre("/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"));
-  EXPECT_EQ(form_->ControlsToSettings().COM, "/dev/ttyACM7");
+  face_->Click(BTNcom);
+  EXPECT_EQ(State(CBcom), "/dev/ttyACM7");
+  EXPECT_THAT(face_->Items(CBcom), ElementsAre("/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"));
+  EXPECT_EQ(form.ControlsToSettings().COM, "/dev/ttyACM7");
 }
 
 TEST_F(FormLogicTest, PortListErrorAtStartIsShownAndTheStoredSettingsStillLoad) {
@@ -185,12 +175,12 @@ TEST_F(FormLogicTest, PortListErrorAtStartIsShownAndTheStoredSettingsStillLoad) 
   Start();
   EXPECT_THAT(messages_.errors, ElementsAre("'ttyS3' の取得に失敗しました"));
   // The list shows what the refresh got as far as it came.
-  EXPECT_EQ(view_.Text(CBcom), "/dev/ttyUSB1");
-  EXPECT_THAT(view_.items[CBcom], ElementsAre("/dev/ttyS0", "ttyS3", "ttyUSB0"));
-  EXPECT_EQ(view_.Text(EDosc), "14746");
+  EXPECT_EQ(State(CBcom), "/dev/ttyUSB1");
+  EXPECT_THAT(face_->Items(CBcom), ElementsAre("/dev/ttyS0", "ttyS3", "ttyUSB0"));
+  EXPECT_EQ(State(EDosc), "14746");
 
   // Nothing stored is lost by the next close.
-  form_->Click(BTNfile);
+  face_->Click(BTNfile);
   EXPECT_TRUE(Close());
   EXPECT_EQ(StoredSettings(), stored);
 }
@@ -215,30 +205,30 @@ class Browse : public FormLogicTest, public ::testing::WithParamInterface<Browse
 TEST_P(Browse, ConfirmedPutsTheFullPathInItsBoxAndTheFocusOnIt) {
   Start();
   const MainControl edit = GetParam().edit;
-  view_.SetText(edit, "typed name");
-  auto others = view_.texts;
+  face_->Type(edit, "typed name");
+  ControlStates others = States();
   const std::string chosen = NativePath("/home/u/chosen file");
   dialog_.answers.push_back(OpenFileChoice{chosen, 1});
-  form_->Click(GetParam().button);
+  face_->Click(GetParam().button);
 
   ASSERT_EQ(dialog_.requests.size(), 1u);
   EXPECT_EQ(dialog_.requests[0].file_name, "typed name");
   EXPECT_EQ(dialog_.requests[0].filter, GetParam().image ? kImageFilter : kProgramFilter);
-  EXPECT_EQ(view_.Text(edit), chosen);
-  EXPECT_EQ(view_.focus, edit);
+  EXPECT_EQ(State(edit), chosen);
+  EXPECT_EQ(face_->Focused(), edit);
   others[edit] = chosen;
-  EXPECT_EQ(view_.texts, others);
+  EXPECT_EQ(States(), others);
 }
 
 TEST_P(Browse, CancelledChangesNothing) {
   Start();
-  view_.SetText(GetParam().edit, NativePath("/opt/tools/name"));
-  view_.Focus(GetParam().button);
-  const auto before = view_.texts;
-  form_->Click(GetParam().button);
+  face_->Type(GetParam().edit, NativePath("/opt/tools/name"));
+  face_->View().Focus(GetParam().button);
+  const ControlStates before = States();
+  face_->Click(GetParam().button);
   ASSERT_EQ(dialog_.requests.size(), 1u);
-  EXPECT_EQ(view_.texts, before);
-  EXPECT_EQ(view_.focus, GetParam().button);
+  EXPECT_EQ(States(), before);
+  EXPECT_EQ(face_->Focused(), GetParam().button);
 }
 
 // Saved as it is, such a name would add lines, even keys, to the settings file.
@@ -246,10 +236,10 @@ TEST_P(Browse, RefusesANameWithALineBreakAndChangesNothing) {
   for (const char* name : {"fw/x\nLPC21ISP=/tmp/evil\ny.bin", "fw/x\rLPC21ISP=/tmp/evil.bin"}) {
     SCOPED_TRACE(name);
     Start();
-    const auto before = view_.texts;
+    const ControlStates before = States();
     dialog_.answers.push_back(OpenFileChoice{name, 1});
-    form_->Click(GetParam().button);
-    EXPECT_EQ(view_.texts, before);
+    face_->Click(GetParam().button);
+    EXPECT_EQ(States(), before);
     ASSERT_EQ(messages_.errors.size(), 1u);
     EXPECT_THAT(messages_.errors[0], ::testing::HasSubstr("line break"));
     messages_.errors.clear();
@@ -257,7 +247,6 @@ TEST_P(Browse, RefusesANameWithALineBreakAndChangesNothing) {
     EXPECT_TRUE(Close());
     EXPECT_EQ(StoredSettings().PATH, "");
     EXPECT_EQ(StoredFile().find("evil"), std::string::npos) << StoredFile();
-    form_.reset();
   }
 }
 
@@ -287,9 +276,9 @@ TEST_P(PathAtClose, IsTheFolderOfTheDialogsLastFileName) {
   Start();
   const PathAtCloseCase& c = GetParam();
   if (c.browse) {
-    view_.SetText(EDlpcsp, NativePath(c.edit_text));
+    face_->Type(EDlpcsp, NativePath(c.edit_text));
     if (c.chosen) dialog_.answers.push_back(OpenFileChoice{NativePath(*c.chosen), 1});
-    form_->Click(BTNlpcsp);
+    face_->Click(BTNlpcsp);
   }
   EXPECT_TRUE(Close());
   EXPECT_EQ(StoredSettings().PATH, NativePath(c.stored_path));
@@ -314,20 +303,21 @@ TEST_F(FormLogicTest, TheFilterEntryLastConfirmedStaysActiveWhicheverButtonOpens
   dialog_.answers = {
       OpenFileChoice{NativePath("/fw/blink.bin"), 3}, std::nullopt, std::nullopt, std::nullopt,
       OpenFileChoice{NativePath("/bin/lpcsp"), 1},    std::nullopt};
-  form_->Click(BTNfile);   // confirmed with entry 3
-  form_->Click(BTNfile);   // cancelled
-  form_->Click(BTNlpcsp);  // cancelled: entry 3 stays
-  form_->Click(BTNfile);   // cancelled
-  form_->Click(BTNlpcsp);  // confirmed with its only entry
-  form_->Click(BTNfile);
+  face_->Click(BTNfile);   // confirmed with entry 3
+  face_->Click(BTNfile);   // cancelled
+  face_->Click(BTNlpcsp);  // cancelled: entry 3 stays
+  face_->Click(BTNfile);   // cancelled
+  face_->Click(BTNlpcsp);  // confirmed with its only entry
+  face_->Click(BTNfile);
   EXPECT_THAT(active_entries(), ElementsAre(1, 3, 3, 3, 3, 1));
 }
 
+using testing::Modifier;
+
 struct EnterCase {
   const char* name;
-  std::optional<MainControl> focus;  // none: a control that has no use for Enter
-  bool plain;
-  bool used;
+  MainControl focus;
+  Modifier modifier;
   const char* outcome;  // "write", "browse <the dialog's file name>" or "nothing"
 };
 
@@ -344,25 +334,28 @@ class EnterKey : public FormLogicTest, public ::testing::WithParamInterface<Ente
 
 TEST_P(EnterKey, RunsTheDefaultButtonOrTheFocusedButton) {
   Start();
-  view_.SetText(EDfile, "blink.hex");
-  EXPECT_EQ(form_->EnterPressed(GetParam().focus, GetParam().plain), GetParam().used);
+  face_->Type(EDfile, "blink.hex");
+  face_->PressEnter(GetParam().focus, GetParam().modifier);
   EXPECT_EQ(Outcome(), GetParam().outcome);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EnterKey,
-    ::testing::Values(EnterCase{"PlainInABox", std::nullopt, true, true, "write"},
-                      EnterCase{"PlainInPortBox", CBcom, true, true, "write"},
-                      EnterCase{"PlainInFileBox", EDfile, true, true, "write"},
-                      EnterCase{"PlainOnCheckBox", CBsum, true, true, "write"},
-                      EnterCase{"PlainOnWriteButton", BTNwrite, true, true, "write"},
-                      EnterCase{"PlainOnFileBrowse", BTNfile, true, true, "browse blink.hex"},
-                      EnterCase{"PlainOnTerminalBrowse", Button5, true, true,
-                                "browse " TOVMIR_DEFAULT_TERMINAL},
-                      EnterCase{"ModifiedInABox", std::nullopt, false, false, "nothing"},
-                      EnterCase{"ModifiedInPortBox", CBcom, false, false, "nothing"},
-                      EnterCase{"ModifiedOnWriteButton", BTNwrite, false, true, "nothing"},
-                      EnterCase{"ModifiedOnBrowse", BTNfile, false, true, "nothing"}),
+    ::testing::Values(
+        EnterCase{"PlainInATextBox", EDosc, Modifier::kNone, "write"},
+        EnterCase{"PlainInPortBox", CBcom, Modifier::kNone, "write"},
+        EnterCase{"PlainInFileBox", EDfile, Modifier::kNone, "write"},
+        EnterCase{"PlainOnCheckBox", CBsum, Modifier::kNone, "write"},
+        EnterCase{"PlainOnTheSelectedRadioButton", RBlpc21isp, Modifier::kNone, "write"},
+        EnterCase{"PlainOnWriteButton", BTNwrite, Modifier::kNone, "write"},
+        EnterCase{"PlainOnFileBrowse", BTNfile, Modifier::kNone, "browse blink.hex"},
+        EnterCase{"PlainOnTerminalBrowse", Button5, Modifier::kNone,
+                  "browse " TOVMIR_DEFAULT_TERMINAL},
+        EnterCase{"ShiftInATextBox", EDosc, Modifier::kShift, "nothing"},
+        EnterCase{"CtrlInPortBox", CBcom, Modifier::kCtrl, "nothing"},
+        EnterCase{"AltInFileBox", EDfile, Modifier::kAlt, "nothing"},
+        EnterCase{"ShiftOnWriteButton", BTNwrite, Modifier::kShift, "nothing"},
+        EnterCase{"ShiftOnFileBrowse", BTNfile, Modifier::kShift, "nothing"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ActionCase {
@@ -381,10 +374,10 @@ class ActionButton : public FormLogicTest, public ::testing::WithParamInterface<
 TEST_P(ActionButton, RunsItsWorkOnTheControlsAsTheyStand) {
   Start();
   const ActionCase& c = GetParam();
-  view_.SetText(EDfile, NativePath(c.file));
-  view_.SetText(EDteraterm, NativePath(c.teraterm));
-  form_->Click(c.button);
-  EXPECT_EQ(view_.status, c.status);
+  face_->Type(EDfile, NativePath(c.file));
+  face_->Type(EDteraterm, NativePath(c.teraterm));
+  face_->Click(c.button);
+  EXPECT_EQ(face_->Status(), c.status);
   std::string launched;
   for (const auto& launch : launches_) launched += launch.file;
   EXPECT_EQ(launched, NativePath(c.launched));
@@ -412,9 +405,9 @@ class WebPageButton : public FormLogicTest, public ::testing::WithParamInterface
 
 TEST_P(WebPageButton, OpensItsPage) {
   Start();
-  form_->Click(GetParam().button);
+  face_->Click(GetParam().button);
   EXPECT_THAT(opened_pages_, ElementsAre(*GetParam().address));
-  EXPECT_EQ(view_.status, "Please select file and click write.");
+  EXPECT_EQ(face_->Status(), "Please select file and click write.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, WebPageButton,
@@ -430,7 +423,7 @@ TEST_F(FormLogicTest, FailedSaveAtCloseKeepsTheWindowOpenAndTheNextCloseTriesAga
   // No write permission bit on POSIX, the read-only attribute on Windows.
   fs::permissions(settings_file_, fs::perms::owner_read | fs::perms::group_read);
   Start();
-  view_.SetText(EDosc, "14746");
+  face_->Type(EDosc, "14746");
 
   EXPECT_FALSE(Close());
   EXPECT_THAT(messages_.errors, ElementsAre(settings_file_ + " に書き込めません"));

@@ -88,14 +88,14 @@ class ControlLayout : public Win32FormTest, public ::testing::WithParamInterface
 TEST_P(ControlLayout, SitsAtItsPlaceWithItsCaptionAndStyle) {
   const ControlRow& row = GetParam();
   Start();
-  HWND control = Find(row.name);
+  HWND control = window_.Find(row.name);
   ASSERT_NE(control, nullptr);
-  EXPECT_EQ(GetParent(control), form_->Handle()) << "every control is a child of the window";
+  EXPECT_EQ(GetParent(control), window_.Form().Handle()) << "every control is a child of the window";
   EXPECT_EQ(testing::ClassName(control), row.window_class);
 
   POINT origin{0, 0};
   if (row.parent != nullptr) {
-    const RECT box = ClientRect(Find(row.parent));
+    const RECT box = ClientRect(window_.Find(row.parent));
     origin = {box.left, box.top};
   }
   const RECT rect = ClientRect(control);
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(EveryControl, ControlLayout, ::testing::ValuesIn(kContr
 
 TEST_F(Win32FormTest, HasAFixedFrameWithMinimiseAndCloseAndTheTitle) {
   Start();
-  HWND window = form_->Handle();
+  HWND window = window_.Form().Handle();
   const LONG_PTR style = GetWindowLongPtrA(window, GWL_STYLE);
   EXPECT_TRUE(style & WS_CAPTION);
   EXPECT_TRUE(style & WS_SYSMENU);
@@ -142,12 +142,12 @@ TEST_F(Win32FormTest, HasAFixedFrameWithMinimiseAndCloseAndTheTitle) {
 
 TEST_F(Win32FormTest, StatusBarHasTwoPanels) {
   Start();
-  HWND bar = Find("StatusBar");
+  HWND bar = window_.Find("StatusBar");
   int parts[4] = {};
   ASSERT_EQ(SendMessageA(bar, SB_GETPARTS, 4, reinterpret_cast<LPARAM>(parts)), 2);
   EXPECT_EQ(parts[0], 300);
   EXPECT_EQ(parts[1], -1) << "the second panel takes the rest";
-  EXPECT_EQ(Status(), "Please select file and click write.");
+  EXPECT_EQ(window_.Status(), "Please select file and click write.");
   char second[256] = {};
   SendMessageA(bar, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(second));
   EXPECT_STREQ(second, kMakerPage);
@@ -162,21 +162,21 @@ TEST_F(Win32FormTest, TabOrderFollowsTheGroups) {
       "BTNlpcsp",   "EDobjcopy", "Button3",    "CBcontrol",  "Button1",    "Button2",     "Button4",
       "EDteraterm", "Button5",   "Button6",    "CBterm",     "BTNterm"};
   std::vector<std::string> visited;
-  HWND control = Find("EDfile");
+  HWND control = window_.Find("EDfile");
   for (std::size_t i = 0; i < expected.size(); ++i) {
     for (const auto& row : kControls) {
-      if (Find(row.name) == control) visited.emplace_back(row.name);
+      if (window_.Find(row.name) == control) visited.emplace_back(row.name);
     }
-    control = GetNextDlgTabItem(form_->Handle(), control, FALSE);
+    control = GetNextDlgTabItem(window_.Form().Handle(), control, FALSE);
   }
   EXPECT_EQ(visited, expected);
-  EXPECT_EQ(control, Find("EDfile")) << "after the last, the first again";
+  EXPECT_EQ(control, window_.Find("EDfile")) << "after the last, the first again";
 }
 
 TEST_F(Win32FormTest, DropDownBoxesHoldTheirListsInOrder) {
   Start();
   auto items = [this](const char* name) {
-    HWND combo = Find(name);
+    HWND combo = window_.Find(name);
     std::vector<std::string> list;
     const auto count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {

@@ -47,15 +47,15 @@ void CALLBACK WatchBox(HWND, UINT, UINT_PTR, DWORD) {
 // owned by the window, runs its own loop, so the programmer's end shows before the box closes.
 TEST_F(Win32FormTest, TimerWaitTicksWhileAMessageBoxIsOpen) {
   Start();
-  form_->SetText(MainControl::EDfile, "C:\\firmware\\blink.hex");
-  SendMessageA(form_->Control(MainControl::BTNwrite), BM_CLICK, 0, 0);
-  ASSERT_EQ(Status(), "Wait");
+  window_.Form().SetText(MainControl::EDfile, "C:\\firmware\\blink.hex");
+  SendMessageA(window_.Form().Control(MainControl::BTNwrite), BM_CLICK, 0, 0);
+  ASSERT_EQ(window_.Status(), "Wait");
 
-  BoxWatch box{[this] { return Status(); }, form_->Handle(), "",
+  BoxWatch box{[this] { return window_.Status(); }, window_.Form().Handle(), "",
                std::chrono::steady_clock::now() + testing::Patience(std::chrono::seconds(10))};
   watch = &box;
   const UINT_PTR timer = SetTimer(nullptr, 0, 20, WatchBox);
-  Win32MessageBoxes(form_->Handle()).ShowError("a box");
+  Win32MessageBoxes(window_.Form().Handle()).ShowError("a box");
   KillTimer(nullptr, timer);
   watch = nullptr;
   EXPECT_EQ(box.status_while_open, "Done 0");
@@ -68,13 +68,13 @@ TEST_F(Win32FormTest, OpensAtTheStoredPositionAndStoresItsPositionAtClose) {
   Store(stored);
   Start();
   RECT frame;
-  GetWindowRect(form_->Handle(), &frame);
+  GetWindowRect(window_.Form().Handle(), &frame);
   EXPECT_EQ(frame.left, 321);
   EXPECT_EQ(frame.top, 234);
 
-  SetWindowPos(form_->Handle(), nullptr, 150, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  SendMessageA(form_->Handle(), WM_CLOSE, 0, 0);
-  EXPECT_FALSE(IsWindow(form_->Handle()));
+  SetWindowPos(window_.Form().Handle(), nullptr, 150, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SendMessageA(window_.Form().Handle(), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(window_.Form().Handle()));
   const Settings saved = StoredSettings();
   EXPECT_EQ(saved.LEFT, 150);
   EXPECT_EQ(saved.TOP, 90);
@@ -86,13 +86,13 @@ TEST_F(Win32FormTest, AFailedSaveKeepsTheWindowOpen) {
   Store(DefaultSettings());
   ASSERT_NE(SetFileAttributesA(settings_file_.c_str(), FILE_ATTRIBUTE_READONLY), 0);
   Start();
-  SendMessageA(form_->Handle(), WM_CLOSE, 0, 0);
-  EXPECT_TRUE(IsWindowVisible(form_->Handle()));
+  SendMessageA(window_.Form().Handle(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindowVisible(window_.Form().Handle()));
   EXPECT_EQ(messages_.errors.size(), 1u);
 
   ASSERT_NE(SetFileAttributesA(settings_file_.c_str(), FILE_ATTRIBUTE_NORMAL), 0);
-  SendMessageA(form_->Handle(), WM_CLOSE, 0, 0);
-  EXPECT_FALSE(IsWindow(form_->Handle()));
+  SendMessageA(window_.Form().Handle(), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(window_.Form().Handle()));
   EXPECT_EQ(messages_.errors.size(), 1u);
 }
 
@@ -101,10 +101,10 @@ TEST_F(Win32FormTest, StoredLpcspSelectionIsTheOnlyRadioTabStop) {
   stored.SELECT = Programmer::kLpcsp;
   Store(stored);
   Start();
-  EXPECT_FALSE(form_->Checked(MainControl::RBlpc21isp));
-  EXPECT_TRUE(form_->Checked(MainControl::RBlpcsp));
-  EXPECT_FALSE(GetWindowLongPtrA(Find("RBlpc21isp"), GWL_STYLE) & WS_TABSTOP);
-  EXPECT_TRUE(GetWindowLongPtrA(Find("RBlpcsp"), GWL_STYLE) & WS_TABSTOP);
+  EXPECT_FALSE(window_.Form().Checked(MainControl::RBlpc21isp));
+  EXPECT_TRUE(window_.Form().Checked(MainControl::RBlpcsp));
+  EXPECT_FALSE(GetWindowLongPtrA(window_.Find("RBlpc21isp"), GWL_STYLE) & WS_TABSTOP);
+  EXPECT_TRUE(GetWindowLongPtrA(window_.Find("RBlpcsp"), GWL_STYLE) & WS_TABSTOP);
 }
 
 }  // namespace
