@@ -12,8 +12,8 @@ namespace {
 using enum MainControl;
 
 bool IsTicked(MainControl control) {
-  return control == CBcontrol || control == RBlpc21isp || control == RBlpcsp ||
-         control == CBsum || control == CBcrp;
+  return control == CBcontrol || control == RBlpc21isp || control == RBlpcsp || control == CBsum ||
+         control == CBcrp;
 }
 
 }  // namespace

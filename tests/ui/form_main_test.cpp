@@ -15,8 +15,8 @@ namespace tovmir {
 namespace {
 
 using enum MainControl;
-using ::testing::ElementsAre;
 using testing::ControlStates;
+using ::testing::ElementsAre;
 using testing::FormLogicTest;
 using ::testing::IsEmpty;
 using testing::NativePath;
@@ -341,21 +341,21 @@ TEST_P(EnterKey, RunsTheDefaultButtonOrTheFocusedButton) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EnterKey,
-    ::testing::Values(
-        EnterCase{"PlainInATextBox", EDosc, Modifier::kNone, "write"},
-        EnterCase{"PlainInPortBox", CBcom, Modifier::kNone, "write"},
-        EnterCase{"PlainInFileBox", EDfile, Modifier::kNone, "write"},
-        EnterCase{"PlainOnCheckBox", CBsum, Modifier::kNone, "write"},
-        EnterCase{"PlainOnTheSelectedRadioButton", RBlpc21isp, Modifier::kNone, "write"},
-        EnterCase{"PlainOnWriteButton", BTNwrite, Modifier::kNone, "write"},
-        EnterCase{"PlainOnFileBrowse", BTNfile, Modifier::kNone, "browse blink.hex"},
-        EnterCase{"PlainOnTerminalBrowse", Button5, Modifier::kNone,
-                  "browse " TOVMIR_DEFAULT_TERMINAL},
-        EnterCase{"ShiftInATextBox", EDosc, Modifier::kShift, "nothing"},
-        EnterCase{"CtrlInPortBox", CBcom, Modifier::kCtrl, "nothing"},
-        EnterCase{"AltInFileBox", EDfile, Modifier::kAlt, "nothing"},
-        EnterCase{"ShiftOnWriteButton", BTNwrite, Modifier::kShift, "nothing"},
-        EnterCase{"ShiftOnFileBrowse", BTNfile, Modifier::kShift, "nothing"}),
+    ::testing::Values(EnterCase{"PlainInATextBox", EDosc, Modifier::kNone, "write"},
+                      EnterCase{"PlainInPortBox", CBcom, Modifier::kNone, "write"},
+                      EnterCase{"PlainInFileBox", EDfile, Modifier::kNone, "write"},
+                      EnterCase{"PlainOnCheckBox", CBsum, Modifier::kNone, "write"},
+                      EnterCase{"PlainOnTheSelectedRadioButton", RBlpc21isp, Modifier::kNone,
+                                "write"},
+                      EnterCase{"PlainOnWriteButton", BTNwrite, Modifier::kNone, "write"},
+                      EnterCase{"PlainOnFileBrowse", BTNfile, Modifier::kNone, "browse blink.hex"},
+                      EnterCase{"PlainOnTerminalBrowse", Button5, Modifier::kNone,
+                                "browse " TOVMIR_DEFAULT_TERMINAL},
+                      EnterCase{"ShiftInATextBox", EDosc, Modifier::kShift, "nothing"},
+                      EnterCase{"CtrlInPortBox", CBcom, Modifier::kCtrl, "nothing"},
+                      EnterCase{"AltInFileBox", EDfile, Modifier::kAlt, "nothing"},
+                      EnterCase{"ShiftOnWriteButton", BTNwrite, Modifier::kShift, "nothing"},
+                      EnterCase{"ShiftOnFileBrowse", BTNfile, Modifier::kShift, "nothing"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ActionCase {

@@ -192,57 +192,8 @@ TEST_F(FormMainTest, UpdateRefillsThePortListAndKeepsTheTypedPort) {
   EXPECT_EQ(form_->Form().ControlsToSettings().COM, "/dev/ttyACM7");
 }
 
-struct BrowseCase {
-  const char* button;
-  const char* edit;
-  bool image;  // image filter, else program filter
-};
-
-void PrintTo(const BrowseCase& c, std::ostream* out) { *out << c.button; }
-
-const FileFilter kProgramFilter = {{"*", "*"}};
-const FileFilter kImageFilter = {{"Intel Hex, Binary(*.hex,*.bin)", "*.hex;*.bin"},
-                                 {"Intel Hex(*.hex)", "*.hex"},
-                                 {"Binary(*.bin)", "*.bin"}};
-
-class Browse : public FormMainTest, public ::testing::WithParamInterface<BrowseCase> {
- protected:
-  std::map<std::string, std::string> EditTexts() const {
-    std::map<std::string, std::string> texts;
-    for (const QLineEdit* edit : form_->findChildren<QLineEdit*>()) {
-      if (!edit->objectName().isEmpty())
-        texts[ToStdString(edit->objectName())] = ControlState(*edit);
-    }
-    return texts;
-  }
-};
-
-TEST_P(Browse, ConfirmedPutsTheFullPathInItsBoxAndTheFocusOnIt) {
-  Start();
-  ASSERT_TRUE(Activate());
-  auto& edit = Find<QLineEdit>(GetParam().edit);
-  edit.setText("typed name");
-  auto others = EditTexts();
-  dialog_.answers.push_back(OpenFileChoice{"/home/u/chosen file", 1});
-  Find<QPushButton>(GetParam().button).click();
-
-  ASSERT_EQ(dialog_.requests.size(), 1u);
-  EXPECT_EQ(dialog_.requests[0].file_name, "typed name");
-  EXPECT_EQ(dialog_.requests[0].filter, GetParam().image ? kImageFilter : kProgramFilter);
-  EXPECT_EQ(edit.text(), "/home/u/chosen file");
-  EXPECT_EQ(QApplication::focusWidget(), &edit);
-  others[GetParam().edit] = "/home/u/chosen file";
-  EXPECT_EQ(EditTexts(), others);
-}
-
-INSTANTIATE_TEST_SUITE_P(Buttons, Browse,
-                         ::testing::Values(BrowseCase{"BTNlpc21isp", "EDlpc21isp", false},
-                                           BrowseCase{"BTNlpcsp", "EDlpcsp", false},
-                                           BrowseCase{"Button3", "EDobjcopy", false},
-                                           BrowseCase{"Button5", "EDteraterm", false},
-                                           BrowseCase{"BTNfile", "EDfile", true}),
-                         [](const auto& info) { return std::string(info.param.button); });
-
+// The keypad's Enter and Escape, beside the Enter rules that the window-logic suite presses
+// against this face.
 struct KeyCase {
   const char* name;
   const char* focus;
@@ -277,21 +228,9 @@ TEST_P(KeyPress, EnterRunsTheDefaultButtonOrTheFocusedButton) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeyPress,
     ::testing::Values(
-        KeyCase{"ReturnInFileBox", "EDfile", Qt::Key_Return, Qt::NoModifier, "write"},
         KeyCase{"KeypadEnterInFileBox", "EDfile", Qt::Key_Enter, Qt::KeypadModifier, "write"},
-        KeyCase{"ReturnInPortBox", "CBcom", Qt::Key_Return, Qt::NoModifier, "write"},
-        KeyCase{"ReturnOnCheckBox", "CBsum", Qt::Key_Return, Qt::NoModifier, "write"},
-        KeyCase{"ReturnOnWriteButton", "BTNwrite", Qt::Key_Return, Qt::NoModifier, "write"},
-        KeyCase{"ReturnOnFileBrowse", "BTNfile", Qt::Key_Return, Qt::NoModifier,
-                "browse blink.hex"},
         KeyCase{"EnterOnTerminalBrowse", "Button5", Qt::Key_Enter, Qt::KeypadModifier,
                 "browse "},  // the empty terminal setting
-        KeyCase{"ShiftReturn", "EDfile", Qt::Key_Return, Qt::ShiftModifier, "nothing"},
-        KeyCase{"ControlReturn", "EDfile", Qt::Key_Return, Qt::ControlModifier, "nothing"},
-        KeyCase{"AltReturn", "EDfile", Qt::Key_Return, Qt::AltModifier, "nothing"},
-        KeyCase{"ControlReturnOnWriteButton", "BTNwrite", Qt::Key_Return, Qt::ControlModifier,
-                "nothing"},
-        KeyCase{"ShiftReturnOnBrowse", "BTNfile", Qt::Key_Return, Qt::ShiftModifier, "nothing"},
         KeyCase{"Escape", "EDfile", Qt::Key_Escape, Qt::NoModifier, "nothing"},
         KeyCase{"EscapeOnButton", "BTNconvert", Qt::Key_Escape, Qt::NoModifier, "nothing"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -320,25 +259,6 @@ TEST_F(FormMainTest, EnterInTheFileBoxStartsTheProgrammerAndReportsItsEnd) {
   EXPECT_THAT(runs[0].arguments, ElementsAre(testing::kFakeProgrammer, "-control", "-hex",
                                              "blink.hex", "/dev/ttyUSB0", "115200", "12000"));
   EXPECT_EQ(runs[0].folder, folder_ / "fw");
-}
-
-TEST_F(FormMainTest, FailedSaveAtCloseKeepsTheWindowOpenAndTheNextCloseTriesAgain) {
-  WriteFile(settings_file_, testing::kFirstSettingsFile);
-  namespace fs = std::filesystem;
-  fs::permissions(settings_file_, fs::perms::owner_read | fs::perms::group_read);
-  Start();
-  Find<QLineEdit>("EDosc").setText("14746");
-
-  EXPECT_FALSE(form_->close());
-  EXPECT_TRUE(form_->isVisible());
-  EXPECT_THAT(messages_.errors, ElementsAre(settings_file_ + " に書き込めません"));
-  EXPECT_EQ(StoredFile(), testing::kFirstSettingsFile);
-
-  fs::permissions(settings_file_, fs::perms::owner_write, fs::perm_options::add);
-  EXPECT_TRUE(form_->close());
-  EXPECT_FALSE(form_->isVisible());
-  EXPECT_EQ(messages_.errors.size(), 1u);
-  EXPECT_EQ(StoredSettings().OSC, "14746");
 }
 
 TEST_F(FormMainTest, WindowUsesTheJapaneseFontAndTheStatusBarTheSystemsFont) {

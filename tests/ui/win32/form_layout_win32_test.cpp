@@ -90,7 +90,8 @@ TEST_P(ControlLayout, SitsAtItsPlaceWithItsCaptionAndStyle) {
   Start();
   HWND control = window_.Find(row.name);
   ASSERT_NE(control, nullptr);
-  EXPECT_EQ(GetParent(control), window_.Form().Handle()) << "every control is a child of the window";
+  EXPECT_EQ(GetParent(control), window_.Form().Handle())
+      << "every control is a child of the window";
   EXPECT_EQ(testing::ClassName(control), row.window_class);
 
   POINT origin{0, 0};

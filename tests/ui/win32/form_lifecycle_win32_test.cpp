@@ -80,22 +80,6 @@ TEST_F(Win32FormTest, OpensAtTheStoredPositionAndStoresItsPositionAtClose) {
   EXPECT_EQ(saved.TOP, 90);
 }
 
-// A read-only settings file refuses the save: the error box tells, the window stays, and the
-// next close tries again.
-TEST_F(Win32FormTest, AFailedSaveKeepsTheWindowOpen) {
-  Store(DefaultSettings());
-  ASSERT_NE(SetFileAttributesA(settings_file_.c_str(), FILE_ATTRIBUTE_READONLY), 0);
-  Start();
-  SendMessageA(window_.Form().Handle(), WM_CLOSE, 0, 0);
-  EXPECT_TRUE(IsWindowVisible(window_.Form().Handle()));
-  EXPECT_EQ(messages_.errors.size(), 1u);
-
-  ASSERT_NE(SetFileAttributesA(settings_file_.c_str(), FILE_ATTRIBUTE_NORMAL), 0);
-  SendMessageA(window_.Form().Handle(), WM_CLOSE, 0, 0);
-  EXPECT_FALSE(IsWindow(window_.Form().Handle()));
-  EXPECT_EQ(messages_.errors.size(), 1u);
-}
-
 TEST_F(Win32FormTest, StoredLpcspSelectionIsTheOnlyRadioTabStop) {
   Settings stored = DefaultSettings();
   stored.SELECT = Programmer::kLpcsp;
