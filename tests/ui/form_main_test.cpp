@@ -323,14 +323,7 @@ struct EnterCase {
 
 void PrintTo(const EnterCase& c, std::ostream* out) { *out << c.name; }
 
-class EnterKey : public FormLogicTest, public ::testing::WithParamInterface<EnterCase> {
- protected:
-  std::string Outcome() const {
-    if (!launches_.empty()) return "write";
-    if (!dialog_.requests.empty()) return "browse " + dialog_.requests[0].file_name;
-    return "nothing";
-  }
-};
+class EnterKey : public FormLogicTest, public ::testing::WithParamInterface<EnterCase> {};
 
 TEST_P(EnterKey, RunsTheDefaultButtonOrTheFocusedButton) {
   Start();

@@ -76,6 +76,12 @@ class FormServicesTest : public ::testing::Test {
   FormMainServices Services();
 
   std::string StoredFile() const { return ReadFile(settings_file_); }
+  // What a key or click ran: "write", "browse <the dialog's file name>" or "nothing".
+  std::string Outcome() const {
+    if (!launches_.empty()) return "write";
+    if (!dialog_.requests.empty()) return "browse " + dialog_.requests[0].file_name;
+    return "nothing";
+  }
   Settings StoredSettings() const;
 
   TempFolder folder_;

@@ -204,14 +204,7 @@ struct KeyCase {
 
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
-class KeyPress : public FormMainTest, public ::testing::WithParamInterface<KeyCase> {
- protected:
-  std::string Outcome() const {
-    if (!launches_.empty()) return "write";
-    if (!dialog_.requests.empty()) return "browse " + dialog_.requests[0].file_name;
-    return "nothing";
-  }
-};
+class KeyPress : public FormMainTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeyPress, EnterRunsTheDefaultButtonOrTheFocusedButton) {
   Start();
