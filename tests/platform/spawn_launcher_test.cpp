@@ -286,7 +286,8 @@ TEST_P(Stop, EndsTheProgramAndWhatItStartedLeavingNoneBehind) {
 
   process->Stop();
   EXPECT_EQ(ReadUntilFinished(*process), "");
-  EXPECT_TRUE(process->Wait(0ms));
+  // The pipe closes as the program exits, a moment before its end can be waited for.
+  EXPECT_TRUE(process->Wait(testing::Patience(5s)));
   EXPECT_EQ(process->ExitCode(), GetParam().exit_code);
   for (const testing::FakeTime& time : testing::ReadFakeTimes(times)) {
     EXPECT_TRUE(Eventually([&] { return Gone(time.pid); })) << time.what << " " << time.pid;
