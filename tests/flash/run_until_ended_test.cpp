@@ -22,7 +22,8 @@ class NoCloser final : public TerminalCloser {
   void AskToClose(const std::string&) override {}
 };
 
-// Wakes as scripted, one step per wait; once the script is used up, the programmer ends.
+// Wakes as scripted, one step per wait; once the script is used up, the programmer ends. Each
+// wait notes what the pane held then.
 class ScriptedWait final : public EventWait {
  public:
   struct Step {
@@ -30,12 +31,14 @@ class ScriptedWait final : public EventWait {
     EventWait::Woken woken;
   };
 
-  explicit ScriptedWait(testing::FakeLauncher& launcher) : launcher_(launcher) {}
+  ScriptedWait(testing::FakeLauncher& launcher, const std::string& pane)
+      : launcher_(launcher), pane_(pane) {}
 
   Woken Wait(const ProcessEvents& events,
              std::optional<std::chrono::milliseconds> timeout) override {
     watched.push_back(events);
     timeouts.push_back(timeout);
+    panes.push_back(pane_);
     testing::FakeProcessState& programmer = launcher_.Launched(0);
     if (steps.empty()) {
       programmer.exit_code = programmer.stopped ? 137 : 7;
@@ -51,9 +54,11 @@ class ScriptedWait final : public EventWait {
   std::deque<Step> steps;
   std::vector<ProcessEvents> watched;
   std::vector<std::optional<std::chrono::milliseconds>> timeouts;
+  std::vector<std::string> panes;
 
  private:
   testing::FakeLauncher& launcher_;
+  const std::string& pane_;
 };
 
 class RunUntilEndedTest : public ::testing::Test {
@@ -76,7 +81,7 @@ class RunUntilEndedTest : public ::testing::Test {
   testing::RecordingHost host_;
   std::unique_ptr<ImageFiles> files_ = MakeImageFiles();
   FlashWorkflow workflow_{{launcher_, closer_, *files_, ports_, host_}, "/", NativePathSyntax()};
-  ScriptedWait wait_{launcher_};
+  ScriptedWait wait_{launcher_, host_.pane};
 };
 
 TEST_F(RunUntilEndedTest, PassesTheOutputOnAsItComesAndEndsWithTheProgrammersEnd) {
@@ -86,6 +91,10 @@ TEST_F(RunUntilEndedTest, PassesTheOutputOnAsItComesAndEndsWithTheProgrammersEnd
   EXPECT_EQ(RunUntilEnded(workflow_, host_.watched, wait_), std::nullopt);
   EXPECT_THAT(host_.pane, ::testing::HasSubstr("\nSynchronizing...\nExit code 7"));
   EXPECT_THAT(host_.statuses, ::testing::ElementsAre("Wait", "Done 7"));
+  // Each piece is in the pane by the next wait, while the programmer still runs.
+  ASSERT_EQ(wait_.panes.size(), 3u);
+  EXPECT_THAT(wait_.panes[1], ::testing::EndsWith("\nSynchronizing"));
+  EXPECT_THAT(wait_.panes[2], ::testing::EndsWith("\nSynchronizing..."));
   // It waits on what the workflow asked to watch, without a time limit.
   EXPECT_EQ(wait_.watched.at(0).output, 3);
   EXPECT_EQ(wait_.watched.at(0).end, 4);
