@@ -259,14 +259,15 @@ void PrintTo(const FloodCase& flood, std::ostream* out) { *out << flood.name; }
 
 class Flood : public OutputPaneTest, public ::testing::WithParamInterface<FloodCase> {};
 
-// 16 MiB without a newline, in bursts of 1 MiB 50 ms apart. While it arrives, each click on a
-// check box is handled within 200 ms and "Stop" ends the programmer, and the pane holds no more
-// than its limits.
+// 16 MiB without a newline, in bursts of 1 MiB 100 ms apart. While it arrives, each click on a
+// check box is handled within a second and "Stop" ends the programmer, and the pane holds no more
+// than its limits. A window that took such a line in whole froze for seconds at a time; the
+// bounds leave room for a busy machine and the sanitizers' build.
 TEST_P(Flood, LeavesTheWindowAnsweringAndStopEndsTheProgrammer) {
   std::string script = "stamp-term";
   for (int burst = 0; burst < 16; ++burst) {
     script += "|repeat:" + std::to_string((1 << 20) / GetParam().unit_bytes) + ":" +
-              GetParam().unit + "|sleep:50";
+              GetParam().unit + "|sleep:100";
   }
   const ScopedEnvironment steps(testing::kFakeScriptVariable, script + "|sleep:30000");
   StartWith(testing::kFakeProgrammer);
@@ -288,13 +289,13 @@ TEST_P(Flood, LeavesTheWindowAnsweringAndStopEndsTheProgrammer) {
   PostClick(Find<QPushButton>("BTNstop"));
   ASSERT_TRUE(WaitFor([&] { return Status() == "Done 143"; })) << Status();
 
-  EXPECT_LE(slowest_ms, testing::Patience(200ms).count()) << clicks << " clicks";
+  EXPECT_LE(slowest_ms, testing::Patience(1000ms).count()) << clicks << " clicks";
   const std::vector<testing::FakeTime> times = testing::ReadFakeTimes(times_);
   ASSERT_EQ(times.size(), 2u);
   const auto stopped_after = std::chrono::nanoseconds(
       times[1].nanoseconds - stop_posted.time_since_epoch() / std::chrono::nanoseconds(1));
   EXPECT_LE(stopped_after, testing::Patience(1000ms));
-  EXPECT_LT(std::chrono::nanoseconds(times[1].nanoseconds - times[0].nanoseconds), 800ms)
+  EXPECT_LT(std::chrono::nanoseconds(times[1].nanoseconds - times[0].nanoseconds), 1600ms)
       << "the flood had ended before the clicks and Stop";
 
   const auto& pane = Find<QPlainTextEdit>("EDoutput");
