@@ -134,7 +134,9 @@ TEST_F(SerialMonitorWindowTest, LongLineStaysWithinTheLimitsAndControlBytesShow)
       std::erase(end, '\n');
       return end;
     };
-    EXPECT_TRUE(testing::EventuallyInWindow([&] { return shown_tail().ends_with(tail); }, kWait))
+    // 2 MiB (in hex three times as much text) take seconds on a busy machine.
+    EXPECT_TRUE(
+        testing::EventuallyInWindow([&] { return shown_tail().ends_with(tail); }, 4 * kWait))
         << shown_tail();
     const auto& memo = Find<QPlainTextEdit>("Memo1");
     EXPECT_LE(static_cast<std::size_t>(memo.blockCount()), kMonitorTextLimits.lines);
