@@ -614,6 +614,40 @@ INSTANTIATE_TEST_SUITE_P(
         ProtectionCase{"Crp1WhereArm7HasNone", 0xEA000006, 0x2FC, 0x12345678, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct PatchNoteCase {
+  const char* name;
+  std::uint32_t word0;  // a Cortex-M stack address, or an ARM7 branch
+  std::size_t size;
+  bool checksum;
+  bool crp;
+  const char* line;
+};
+
+class PatchedImages : public FlashWorkflowTest,
+                      public ::testing::WithParamInterface<PatchNoteCase> {};
+
+// The note names the words of the image's own family, and says which of them it was too short for.
+TEST_P(PatchedImages, SayWhatWasWrittenWhere) {
+  const PatchNoteCase& c = GetParam();
+  GiveImage(kOldStamp, WithWordAt(kImage.substr(0, c.size), 0, c.word0));
+  settings_.CHECKSUM = c.checksum;
+  settings_.CRP = c.crp;
+  workflow_.ConvertImage(settings_);
+  EXPECT_THAT(host_.pane, ::testing::StartsWith(c.line));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PatchedImages,
+    ::testing::Values(
+        PatchNoteCase{"BothOnArm7", 0xEA000006, 1024, true, true,
+                      "Patched blink.bin: checksum written to word 5; CRP1 set at 0x1FC\n"},
+        PatchNoteCase{"BothOnShortCortexM", 0x10002000, 0x200, true, true,
+                      "Patched blink.bin: checksum written to word 7; too short for the CRP word "
+                      "at 0x2FC\n"},
+        PatchNoteCase{"CrpOnlyOnCortexM", 0x10002000, 1024, false, true,
+                      "Patched blink.bin: CRP1 set at 0x2FC\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FlashWorkflowTest, ProtectionIsReadFromTheHexDataToo) {
   // CRP1 at 0x1FC of an ARM7 image, in records at an extended linear address of 0.
   settings_.FILE = folder_ / "blink.hex";
