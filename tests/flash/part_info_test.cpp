@@ -152,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NoBootCode",
                  PartInfo{.name = "LPC2148", .flash_kib = 512, .ram_kib = 40, .id = 0x0402FF25},
                  "LPC2148, 512 kiB flash, 40 kiB RAM, ID 0x0402FF25"},
+        LineCase{"NoFlash", PartInfo{.name = "LPC1850", .ram_kib = 200, .id = 0xF000D830},
+                 "LPC1850, 0 kiB flash, 200 kiB RAM, ID 0xF000D830"},
         LineCase{"UnknownId", PartInfo{.id = 0xABC, .boot_code = "2.12"},
                  "Unknown part, ID 0x00000ABC, boot code 2.12"}),
     [](const auto& info) { return std::string(info.param.name); });
