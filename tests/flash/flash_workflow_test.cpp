@@ -264,6 +264,19 @@ TEST_F(FlashWorkflowTest, ElfImageIsConvertedFromItsSectionsAndNeverPatched) {
                         "only.\n"));
 }
 
+// An ELF file is never patched, so its fresh HEX file lacks nothing that was ticked.
+TEST_F(FlashWorkflowTest, FreshHexOfAnElfImageIsNotMadeAgainForATickedPatch) {
+  settings_.FILE = folder_ / "blink.axf";
+  WriteFile(settings_.FILE, "\177ELF" + std::string(200, '\x22'));
+  ASSERT_TRUE(SetFileTimeStamp(settings_.FILE, kOldStamp));
+  GiveHex(kOldStamp + 2);
+  settings_.CHECKSUM = true;
+  settings_.CRP = true;
+  workflow_.ConvertImage(settings_);
+  EXPECT_THAT(events_, ElementsAre()) << "objcopy was started";
+  EXPECT_EQ(host_.pane, "blink.hex is newer than blink.axf: not converted again.\n");
+}
+
 TEST_F(FlashWorkflowTest, TickedPatchGoesThroughTheHexFileForLpc21isp) {
   GiveImage();
   settings_.CRP = true;
