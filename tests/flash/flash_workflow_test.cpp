@@ -264,6 +264,19 @@ TEST_F(FlashWorkflowTest, ElfImageIsConvertedFromItsSectionsAndNeverPatched) {
                         "only.\n"));
 }
 
+// An ELF file is never patched, so its fresh HEX file lacks nothing that was ticked.
+TEST_F(FlashWorkflowTest, FreshHexOfAnElfImageIsNotMadeAgainForATickedPatch) {
+  settings_.FILE = folder_ / "blink.axf";
+  WriteFile(settings_.FILE, "\177ELF" + std::string(200, '\x22'));
+  ASSERT_TRUE(SetFileTimeStamp(settings_.FILE, kOldStamp));
+  GiveHex(kOldStamp + 2);
+  settings_.CHECKSUM = true;
+  settings_.CRP = true;
+  workflow_.ConvertImage(settings_);
+  EXPECT_THAT(events_, ElementsAre()) << "objcopy was started";
+  EXPECT_EQ(host_.pane, "blink.hex is newer than blink.axf: not converted again.\n");
+}
+
 TEST_F(FlashWorkflowTest, TickedPatchGoesThroughTheHexFileForLpc21isp) {
   GiveImage();
   settings_.CRP = true;
@@ -612,6 +625,40 @@ INSTANTIATE_TEST_SUITE_P(
                        "longer entered through its pin at reset.\n"},
         // The other family's address says nothing about this chip.
         ProtectionCase{"Crp1WhereArm7HasNone", 0xEA000006, 0x2FC, 0x12345678, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PatchNoteCase {
+  const char* name;
+  std::uint32_t word0;  // a Cortex-M stack address, or an ARM7 branch
+  std::size_t size;
+  bool checksum;
+  bool crp;
+  const char* line;
+};
+
+class PatchedImages : public FlashWorkflowTest,
+                      public ::testing::WithParamInterface<PatchNoteCase> {};
+
+// The note names the words of the image's own family, and says which of them it was too short for.
+TEST_P(PatchedImages, SayWhatWasWrittenWhere) {
+  const PatchNoteCase& c = GetParam();
+  GiveImage(kOldStamp, WithWordAt(kImage.substr(0, c.size), 0, c.word0));
+  settings_.CHECKSUM = c.checksum;
+  settings_.CRP = c.crp;
+  workflow_.ConvertImage(settings_);
+  EXPECT_THAT(host_.pane, ::testing::StartsWith(c.line));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PatchedImages,
+    ::testing::Values(
+        PatchNoteCase{"BothOnArm7", 0xEA000006, 1024, true, true,
+                      "Patched blink.bin: checksum written to word 5; CRP1 set at 0x1FC\n"},
+        PatchNoteCase{"BothOnShortCortexM", 0x10002000, 0x200, true, true,
+                      "Patched blink.bin: checksum written to word 7; too short for the CRP word "
+                      "at 0x2FC\n"},
+        PatchNoteCase{"CrpOnlyOnCortexM", 0x10002000, 1024, false, true,
+                      "Patched blink.bin: CRP1 set at 0x2FC\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FlashWorkflowTest, ProtectionIsReadFromTheHexDataToo) {

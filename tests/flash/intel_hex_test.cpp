@@ -33,6 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
         HexCase{"DataRecord", ":0400100001020304E2\n:00000001FF\n", 0x10, {1, 2, 3, 4}},
         HexCase{"UnsetBytesAroundIt", ":020011000A0BD8\n", 0x10, {kNone, 0x0A, 0x0B, kNone}},
         HexCase{"CrLfAndLowerCaseDigits", ":0400100001020304e2\r\n", 0x12, {3, 4}},
+        HexCase{"BlanksAroundTheRecord", " \t:0400100001020304E2 \t\n", 0x10, {1, 2, 3, 4}},
         // objcopy's records beyond 64 KiB.
         HexCase{"ExtendedLinearAddress", ":020000040001F9\n:0100000055AA\n", 0x10000, {0x55}},
         HexCase{"ExtendedSegmentAddress", ":020000021000EC\n:0100000055AA\n", 0x10000, {0x55}},

@@ -90,6 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
                           .ram_kib = 40,
                           .id = 0x0402FF25,
                           .boot_code = "8.0.1"}},
+        // One number more than a boot ROM gives: no version.
+        TextCase{"FourVersionLines",
+                 "Read bootcode version: 1\n0\n8\n9\n"
+                 "Read part ID: LPC2148, 512 kiB FLASH / 40 kiB SRAM (0x0402FF25)\n",
+                 PartInfo{.name = "LPC2148", .flash_kib = 512, .ram_kib = 40, .id = 0x0402FF25}},
         TextCase{"SecondIdWord",
                  "Read bootcode version: 0\n12\nRead part ID: LPC1837, 1024 kiB FLASH / 32 kiB "
                  "SRAM (0xF001DA30 / 0x00000000 -> 00000000)\n",
@@ -147,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NoBootCode",
                  PartInfo{.name = "LPC2148", .flash_kib = 512, .ram_kib = 40, .id = 0x0402FF25},
                  "LPC2148, 512 kiB flash, 40 kiB RAM, ID 0x0402FF25"},
+        LineCase{"NoFlash", PartInfo{.name = "LPC1850", .ram_kib = 200, .id = 0xF000D830},
+                 "LPC1850, 0 kiB flash, 200 kiB RAM, ID 0xF000D830"},
         LineCase{"UnknownId", PartInfo{.id = 0xABC, .boot_code = "2.12"},
                  "Unknown part, ID 0x00000ABC, boot code 2.12"}),
     [](const auto& info) { return std::string(info.param.name); });

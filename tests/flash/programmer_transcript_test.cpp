@@ -39,6 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "Exit code 3221225786: ended by Stop or Ctrl+C (STATUS_CONTROL_C_EXIT)\n"},
         ClosingCase{"UnnamedSignal", Programmer::kLpc21isp, 138,
                     "Exit code 138: ended by signal 10\n"},
+        // 128 + N for N = 1..64 only.
+        ClosingCase{"BelowTheSignals", Programmer::kLpcsp, 128, "Exit code 128\n"},
+        ClosingCase{"LastSignal", Programmer::kLpcsp, 192, "Exit code 192: ended by signal 64\n"},
         ClosingCase{"AllBitsSet", Programmer::kLpc21isp, 0xFFFFFFFF, "Exit code 4294967295\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 

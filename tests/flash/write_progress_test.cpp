@@ -112,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
             "SectorWordElsewhere", {"Wrong answer on Prepare-Command (1) (Sector 1): ....\n"}, 0},
         TextCase{"NotASectorNumber", {"Sector x: .....\n", "Sector : .....\n"}, 0},
         TextCase{"NewLineEndsTheSectorLine", {"Sector 1: ....\n....\n"}, 1},
+        TextCase{"CarriageReturnEndsTheSectorLine", {"Sector 1: ....\rSector 2: .....\n"}, 3},
         TextCase{"WindowsLineEnds", {"Sector 1: ....\r\n", "Sector 2: .....\r\n"}, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 

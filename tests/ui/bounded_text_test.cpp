@@ -119,6 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"\xC0\xAF\xE0\x80\xAF"},
                  false,
                  kMark + kMark + kMark + kMark + kMark},
+        TextCase{"OverlongFormAtTheTopOfItsRange",
+                 TextForm::kText,
+                 kRoomy,
+                 {"\xE0\x9F\xBF\xF0\x8F\xBF\xBF"},
+                 false,
+                 kMark + kMark + kMark + kMark + kMark + kMark + kMark},
         TextCase{
             "Surrogate", TextForm::kText, kRoomy, {"\xED\xA0\x80"}, false, kMark + kMark + kMark},
         TextCase{"AboveTheLastCodePoint",

@@ -279,6 +279,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {"close", "open COM3 9600"},
                      true,
                      kOpenState},
+        // The port the user chose since is not the one that was lost.
+        SequenceCase{"PortChosenAfterTheLossIsLeftOpenWhenItArrives",
+                     {kUnplugged, kShowOther, kOtherPlugged},
+                     {"close", "open COM4 19200"},
+                     true,
+                     kOtherOpenState},
         SequenceCase{"ClosedAfterTheLossStaysClosedWhenPluggedIn",
                      {kUnplugged, kClose, kPluggedIn},
                      {"close"},
